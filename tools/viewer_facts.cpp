@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 The morph-viewer authors
+//
+// SPDX-License-Identifier: MIT
+
+// viewer_facts: what the page and the test scripts need to know of the
+// viewer, printed from the viewer's own headers and start-up state, so that
+// each fact stays in one place. The build runs it and writes its output to a
+// file beside what uses it; nobody edits that file.
+//
+// Usage: viewer_facts --js FILE   an ES module for the page: the surfaces by
+//                                 their identifiers in the keys' order, the
+//                                 selections the viewer starts with, its keys
+//        viewer_facts --sh FILE   shell assignments for the end-to-end
+//                                 scripts: the window's title and its clear
+//                                 colour, 0..255
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "app/input.h"
+#include "app/shell.h"
+#include "app/view_state.h"
+#include "geometry/surface.h"
+
+namespace {
+
+// The catalogue by the identifiers the viewer's code gives it: a renamed
+// entry fails to compile here, a new one fails the count check.
+#define MORPH_SURFACE(name) std::pair<int, const char*>(morph::name, #name)
+constexpr std::pair<int, const char*> kSurfaces[] = {
+    MORPH_SURFACE(Plane),      MORPH_SURFACE(Wave),     MORPH_SURFACE(ProductWave),
+    MORPH_SURFACE(RippleDisc), MORPH_SURFACE(Cylinder), MORPH_SURFACE(Sphere),
+};
+#undef MORPH_SURFACE
+static_assert(std::size(kSurfaces) == morph::kSurfaceFunctionCount,
+              "a surface of the catalogue is not named here");
+
+constexpr bool numberedInOrder() {
+    for (std::size_t i = 0; i < std::size(kSurfaces); ++i) {
+        if (kSurfaces[i].first != static_cast<int>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(numberedInOrder(), "the surfaces are listed here out of their numbers' order");
+
+void printModule(std::FILE* out) {
+    std::fprintf(
+        out, "// Made by the build from the viewer's own headers (tools/viewer_facts.cpp): do not edit.\n");
+    std::fprintf(out, "// The surfaces by their identifiers, in the order the keys step through them.\n");
+    std::fprintf(out, "export const kSurfaces = Object.freeze([");
+    for (std::size_t i = 0; i < std::size(kSurfaces); ++i) {
+        std::fprintf(out, "%s'%s'", i == 0 ? "" : ", ", kSurfaces[i].second);
+    }
+    std::fprintf(out, "]);\n");
+    std::fprintf(out, "// The selections the viewer starts with.\n");
+    std::fprintf(out, "export const kStart = Object.freeze({ first: %d, second: %d });\n",
+                 morph::firstFunction, morph::secondFunction);
+    std::fprintf(out, "// The characters of the viewer's keys, as its keyboard handler takes them.\n");
+    std::fprintf(out, "export const kKeys = Object.freeze({ stepFirst: %d, stepSecond: %d, escape: %d });\n",
+                 morph::kStepFirstKey, morph::kStepSecondKey, morph::kEscapeKey);
+}
+
+long toByte(float channel) {
+    return std::lround(static_cast<double>(channel) * 255.0);
+}
+
+void printShell(std::FILE* out) {
+    std::fprintf(
+        out, "# Made by the build from the viewer's own headers (tools/viewer_facts.cpp): do not edit.\n");
+    std::fprintf(out, "MORPH_WINDOW_TITLE='%s'\n", morph::kWindowTitle);
+    std::fprintf(out, "MORPH_CLEAR_RGB='%ld %ld %ld'\n", toByte(morph::kClearColour[0]),
+                 toByte(morph::kClearColour[1]), toByte(morph::kClearColour[2]));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool js = argc == 3 && std::strcmp(argv[1], "--js") == 0;
+    const bool sh = argc == 3 && std::strcmp(argv[1], "--sh") == 0;
+    if (!js && !sh) {
+        std::fprintf(stderr, "usage: viewer_facts --js FILE | --sh FILE\n");
+        return 2;
+    }
+    std::FILE* out = std::fopen(argv[2], "w");
+    if (out == nullptr) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    if (js) {
+        printModule(out);
+    } else {
+        printShell(out);
+    }
+    return std::fclose(out) == 0 ? 0 : 1;
+}

@@ -1,0 +1,167 @@
+# SPDX-FileCopyrightText: 2026 The morph-viewer authors
+#
+# SPDX-License-Identifier: MIT
+
+# The release's APT and RPM repositories as their users meet them: apt with
+# this repository alone installs and upgrades the viewer, and refuses an
+# altered repository or another key; dnf reads the RPM repository; the signed
+# installer under Wine. Makes release 1.0.1 ($three) from a commit whose
+# changelog says so, added to release $one's repositories. Sourced by
+# release_test.sh.
+
+echo "== release 1.0.1, added to the repositories"
+git clone -q "$source" "$scratch/third"
+{
+  echo "morph-viewer (1.0.1) unstable; urgency=medium"
+  echo
+  echo "  * A test release: the same viewer under a newer version."
+  echo
+  echo " -- The morph-viewer authors <morph-viewer@example.org>  $(date -u -R -d "@$(($(git -C "$scratch/third" log -1 --format=%ct) + 60))")"
+  echo
+  cat "$scratch/third/data/changelog"
+} >"$scratch/changelog"
+mv "$scratch/changelog" "$scratch/third/data/changelog"
+git -C "$scratch/third" -c user.name=test -c user.email=test@example.org commit -qam "Release 1.0.1 (test)"
+three=$(release "$scratch/third" "${signing[@]}" --repo "$one")
+[ "$(basename "$three")" = morph-viewer-1.0.1 ] || fail "the release of the 1.0.1 commit is $(basename "$three")"
+find "$three/apt/pool" -name '*.deb' -printf '  apt: %f\n' | sort
+find "$three/rpm" -maxdepth 1 -name '*.rpm' -printf '  rpm: %f\n' | sort
+
+# apt with its own sources, lists and cache: this repository alone.
+aptState=$scratch/apt
+mkdir -p "$aptState/sources.list.d" "$aptState/lists/partial" "$aptState/cache/archives/partial" "$aptState/preferences.d"
+apt_run() {
+  apt-get -q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$aptState/sources.list.d" \
+    -o "Dir::Etc::PreferencesParts=$aptState/preferences.d" -o "Dir::State::Lists=$aptState/lists" \
+    -o "Dir::Cache=$aptState/cache" -o APT::Sandbox::User=root -o Acquire::Languages=none "$@"
+}
+# use_repository DIR KEYRING: the release's own .sources file, its address
+# and key put where this test has them.
+use_repository() {
+  rm -rf "$aptState/lists" && mkdir -p "$aptState/lists/partial"
+  sed -e "s|^URIs: .*|URIs: file://$1|" -e "s|^Signed-By: .*|Signed-By: $2|" "$three/apt/morph-viewer.sources" \
+    >"$aptState/sources.list.d/morph-viewer.sources"
+}
+installed_version() {
+  dpkg-query -W -f='${Status} ${Version}' morph-viewer 2>/dev/null | sed -n 's/^install ok installed //p'
+}
+expect_nothing_installed() {
+  [ -z "$(installed_version)" ] || fail "morph-viewer was installed: $1"
+}
+
+echo "== apt refuses an altered repository and another key"
+tampered=$scratch/tampered-apt
+cp -a "$one/apt" "$tampered"
+packages=$tampered/dists/stable/main/binary-amd64/Packages
+sed -i 's/^Priority: optional$/Priority: required/' "$packages"
+gzip -9n -c "$packages" >"$packages.gz"
+use_repository "$tampered" "$one/apt/morph-viewer-archive-keyring.pgp"
+expect_refused "a repository whose Packages changed after signing" apt_run update
+apt_run install -y morph-viewer >/dev/null 2>&1 || true
+expect_nothing_installed "from the altered repository"
+use_repository "$one/apt" "$keys/other.pgp"
+expect_refused "the repository against the other key" apt_run update
+apt_run install -y morph-viewer >/dev/null 2>&1 || true
+expect_nothing_installed "from a repository signed by another key"
+echo "nothing installed"
+
+echo "== apt installs the viewer, which runs"
+use_repository "$one/apt" "$one/apt/morph-viewer-archive-keyring.pgp"
+apt_run update >"$scratch/apt-update.log" 2>&1 || { cat "$scratch/apt-update.log" >&2; fail "apt-get update failed"; }
+installed=yes
+apt_run install -y --no-install-recommends morph-viewer >"$scratch/apt-install.log" 2>&1 || {
+  cat "$scratch/apt-install.log" >&2
+  fail "apt-get install morph-viewer failed"
+}
+grep -E '^(Get|Setting up)' "$scratch/apt-install.log" | sed 's/^/  /'
+[ "$(installed_version)" = 1.0.0 ] || fail "apt installed version $(installed_version), not 1.0.0"
+(
+  trap cleanup_viewer EXIT
+  launch_viewer /usr/bin/morph-viewer || fail "the installed viewer mapped no window"
+  wait_for_frame "$WINDOW" "$WORK/first.png" || fail "the installed viewer never drew a frame"
+  xdotool windowfocus --sync "$WINDOW" || fail "could not focus the window"
+  expect_escape_ends_viewer
+) || exit 1
+
+echo "== apt-get upgrade brings 1.0.1"
+use_repository "$three/apt" "$three/apt/morph-viewer-archive-keyring.pgp"
+apt_run update >"$scratch/apt-update.log" 2>&1 || { cat "$scratch/apt-update.log" >&2; fail "apt-get update failed"; }
+apt_run upgrade -y >"$scratch/apt-upgrade.log" 2>&1 || { cat "$scratch/apt-upgrade.log" >&2; fail "apt-get upgrade failed"; }
+grep -E '^(Get|Unpacking|Setting up)' "$scratch/apt-upgrade.log" | sed 's/^/  /'
+[ "$(installed_version)" = 1.0.1 ] || fail "after apt-get upgrade the version is $(installed_version), not 1.0.1"
+apt_run remove -y --purge morph-viewer >/dev/null 2>&1
+installed=
+expect_nothing_installed "after its removal"
+echo "installed 1.0.0, upgraded to 1.0.1, removed"
+
+echo "== dnf installs and upgrades the viewer in a root of its own"
+# Debian has no Fedora or openSUSE repository for the C library and GL the
+# package requires: a stub package provides them, from an unsigned
+# repository of the test's own, so that dnf can resolve, check the signatures
+# and install into the empty root.
+dnfRoot=$scratch/dnf-root
+mkdir -p "$dnfRoot" "$scratch/dnf-repos" "$scratch/stub/SPECS" "$scratch/stub/repo"
+{
+  printf 'Name: morph-test-base\nVersion: 1\nRelease: 1\nSummary: What the empty root lacks\nLicense: MIT\nBuildArch: noarch\n'
+  rpm -qp --requires "$one/morph-viewer-$version-1.x86_64.rpm" 2>/dev/null | grep -v '^rpmlib(' | sed 's/^/Provides: /'
+  printf '%%description\nProvides what morph-viewer requires, for a test in an empty root.\n%%files\n'
+} >"$scratch/stub/SPECS/base.spec"
+rpmbuild --quiet --define "_topdir $scratch/stub" -bb "$scratch/stub/SPECS/base.spec" >/dev/null 2>&1 ||
+  fail "rpmbuild could not make the stub package"
+cp "$scratch"/stub/RPMS/noarch/*.rpm "$scratch/stub/repo/"
+createrepo_c --quiet --no-database "$scratch/stub/repo" >/dev/null
+printf '[test-base]\nname=test base\nbaseurl=file://%s\ngpgcheck=0\nrepo_gpgcheck=0\n' "$scratch/stub/repo" \
+  >"$scratch/dnf-repos/test-base.repo"
+dnf_run() {
+  dnf -y --installroot="$dnfRoot" --setopt=reposdir="$scratch/dnf-repos" --setopt=cachedir="$scratch/dnf-cache" \
+    --releasever=1 --disableplugin='*' "$@"
+}
+# use_rpm_repository DIR KEY: the release's own .repo file, its address and
+# key put where this test has them.
+use_rpm_repository() {
+  rm -rf "$scratch/dnf-cache"
+  sed -e "s|^baseurl=.*|baseurl=file://$1|" -e "s|^gpgkey=.*|gpgkey=file://$2|" "$three/rpm/morph-viewer.repo" \
+    >"$scratch/dnf-repos/morph-viewer.repo"
+}
+rpm_installed() { rpm --root "$dnfRoot" -q --qf '%{VERSION}' morph-viewer 2>/dev/null || true; }
+grep -qx 'gpgcheck=1' "$three/rpm/morph-viewer.repo" && grep -qx 'repo_gpgcheck=1' "$three/rpm/morph-viewer.repo" ||
+  fail "morph-viewer.repo does not check both signatures"
+
+tamperedRpm=$scratch/tampered-rpm
+cp -a "$one/rpm" "$tamperedRpm"
+sed -i 's|<revision>|<revision>1|' "$tamperedRpm/repodata/repomd.xml"
+use_rpm_repository "$tamperedRpm" "$one/rpm/morph-viewer-archive-keyring.asc"
+expect_refused "an RPM repository whose repomd.xml changed after signing" dnf_run makecache
+use_rpm_repository "$one/rpm" "$keys/other.asc"
+expect_refused "the RPM repository against the other key" dnf_run makecache
+# A package signed by the other key, in a repository signed by the right one.
+otherRpm=$scratch/other-rpm
+mkdir -p "$otherRpm"
+cp "$one/morph-viewer-$version-1.x86_64.rpm" "$otherRpm/"
+otherFpr=$(GNUPGHOME=$keys/other.home gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+rpmsign --resign --define "__gpg $(command -v gpg)" --define "_gpg_name $otherFpr" --define "_gpg_path $keys/other.home" \
+  "$otherRpm"/*.rpm >/dev/null 2>&1 || fail "rpmsign could not sign with the other key"
+createrepo_c --quiet --no-database "$otherRpm" >/dev/null
+GNUPGHOME=$keys/release.home gpg --batch --quiet --armor --detach-sign -o "$otherRpm/repodata/repomd.xml.asc" \
+  "$otherRpm/repodata/repomd.xml"
+use_rpm_repository "$otherRpm" "$one/rpm/morph-viewer-archive-keyring.asc"
+expect_refused "a package signed by the other key" dnf_run install morph-viewer
+[ -z "$(rpm_installed)" ] || fail "dnf installed a package signed by the other key"
+
+use_rpm_repository "$one/rpm" "$one/rpm/morph-viewer-archive-keyring.asc"
+dnf_run install morph-viewer >"$scratch/dnf.log" 2>&1 || { cat "$scratch/dnf.log" >&2; fail "dnf install failed"; }
+grep -E 'Importing GPG key|Fingerprint|Installing +: morph-viewer' "$scratch/dnf.log" | sed 's/^ */  /'
+[ "$(rpm_installed)" = 1.0.0 ] || fail "dnf installed version $(rpm_installed), not 1.0.0"
+use_rpm_repository "$three/rpm" "$three/rpm/morph-viewer-archive-keyring.asc"
+dnf_run upgrade >"$scratch/dnf.log" 2>&1 || { cat "$scratch/dnf.log" >&2; fail "dnf upgrade failed"; }
+grep -E 'Upgrading +: morph-viewer' "$scratch/dnf.log" | sed 's/^ */  /'
+[ "$(rpm_installed)" = 1.0.1 ] || fail "after dnf upgrade the version is $(rpm_installed), not 1.0.1"
+echo "dnf checked the repository's and the packages' signatures, installed 1.0.0 and upgraded to 1.0.1"
+
+echo "== the signed installer under Wine"
+"$source/tests/windows/installer_test.sh" "$scratch/first" "$scratch/first/build-dist/work/windows" \
+  "$one/morph-viewer-$version-win64.exe" >"$scratch/wine.log" 2>&1 || {
+  cat "$scratch/wine.log" >&2
+  fail "the signed installer did not install and uninstall under Wine"
+}
+grep -E '^(==|installer|none of|no uninstall)' "$scratch/wine.log" | sed 's/^/  /'

@@ -4,12 +4,16 @@
 
 // GLUT's loop in a web page, on a fake clock and a fake fence: one idle call
 // per displayed frame, no frames for a hidden page, the pause, the bounded
-// looks at an unfinished frame, a lost and restored context, and exit(). Then
+// looks at an unfinished frame, a lost and restored context, exit(), the
+// speed, and a seek to any step, reached exactly as the idle calls reach it. Then
 // the presenter, on fake GL calls: which frame the canvas shows and when,
 // alone and under the loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -94,8 +98,19 @@ struct Record {
     std::string calls;  // d: display, k<key>: keyboard, i: idle, n: the page told of keys
     std::function<void()> swapBuffers;
     FramePacer* pacer = nullptr;
+    // What the idle calls change: a single-precision sum, whose value at a
+    // step depends on every step before it, as the viewer's phase does.
+    IdleState state;
+    std::vector<std::int64_t> steps;  // what the page was told
 };
 Record record;
+
+// The idle call's arithmetic on STATE.
+void advanceState(IdleState& state) {
+    const double phase = static_cast<double>(state.phase) + 0.01570796;
+    state.phase = static_cast<float>(phase);
+    state.weight = static_cast<float>((std::sin(phase) + 1.0) * 0.5);
+}
 
 void display() {
     record.calls += 'd';
@@ -108,10 +123,20 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
 }
 void idle() {
     record.calls += 'i';
+    advanceState(record.state);
     record.pacer->postRedisplay();  // as the viewer's onIdle does
 }
 void keysDelivered() {
     record.calls += 'n';
+}
+void stepped(std::int64_t step) {
+    record.steps.push_back(step);
+}
+IdleState saveState() {
+    return record.state;
+}
+void restoreState(const IdleState& state) {
+    record.state = state;
 }
 
 // A loop as the page starts it: callbacks registered, the first redraw
@@ -123,7 +148,7 @@ struct Loop {
             fence.present();
         };
         record.pacer = &pacer;
-        pacer.callbacks() = {display, keyboard, idle, keysDelivered};
+        pacer.callbacks() = {display, keyboard, idle, keysDelivered, stepped, saveState, restoreState};
         pacer.postRedisplay();  // a new window is drawn once it shows
         pacer.start();
     }
@@ -279,6 +304,73 @@ TEST_F(FramePacerTest, KeysBeyondTheQueuesBoundAreDropped) {
     EXPECT_EQ(pacer.keysDelivered(), static_cast<int>(FramePacer::kMaxQueuedKeys));
 }
 
+TEST(FramePacerSpeedTest, QuartersOfAnIdleCallPerTurnAndAFrameEveryTurn) {
+    struct Case {
+        int quarters;
+        int idleCalls;  // in 16 turns
+    };
+    for (const Case c : {Case{1, 4}, Case{2, 8}, Case{4, 16}, Case{8, 32}, Case{16, 64}, Case{0, 4}, Case{99, 64}}) {
+        SCOPED_TRACE(c.quarters);
+        Loop loop;
+        loop.frames(1);
+        loop.pacer.setSpeed(c.quarters);
+        const int idle = loop.pacer.idleCalls();
+        const std::int64_t step = loop.pacer.step();
+        const int shown = loop.fence.shown;
+        loop.frames(16);
+        EXPECT_EQ(loop.pacer.idleCalls() - idle, c.idleCalls);
+        EXPECT_EQ(loop.pacer.step() - step, c.idleCalls);
+        EXPECT_EQ(loop.fence.shown - shown, 16) << "a turn drew no frame";
+        EXPECT_EQ(record.steps.back(), loop.pacer.step()) << "the page was not told the step";
+    }
+}
+
+// The state at STEP, reached by idle calls from the start.
+IdleState stateAt(std::int64_t step) {
+    IdleState state;
+    for (std::int64_t i = 0; i < step; ++i) {
+        advanceState(state);
+    }
+    return state;
+}
+
+bool sameBits(const IdleState& a, const IdleState& b) {
+    return std::memcmp(&a.phase, &b.phase, sizeof a.phase) == 0 &&
+           std::memcmp(&a.weight, &b.weight, sizeof a.weight) == 0;
+}
+
+TEST(FramePacerSeekTest, AnyStepIsReachedExactlyAndGoingBackReplaysLittle) {
+    constexpr std::int64_t kKept = FramePacer::kCheckpointSteps;
+    Loop loop;
+    loop.pacer.setPaused(true);
+    loop.frames(1);
+    // Forward from the start, back within the first stretch, far forward,
+    // back across kept states, back to the start.
+    for (const std::int64_t step : {std::int64_t{650}, std::int64_t{3}, 2 * kKept + 17, kKept + 1, kKept - 1,
+                                    2 * kKept + 16, std::int64_t{0}}) {
+        SCOPED_TRACE(step);
+        Loop::calls();
+        const std::int64_t from = loop.pacer.step();
+        loop.pacer.seek(step);
+        EXPECT_EQ(loop.pacer.step(), step);
+        EXPECT_TRUE(sameBits(record.state, stateAt(step))) << "not the state the idle calls give";
+        EXPECT_EQ(record.steps.back(), step) << "the page was not told the step";
+        const std::string replay = Loop::calls();
+        const auto replayed = static_cast<std::int64_t>(std::count(replay.begin(), replay.end(), 'i'));
+        EXPECT_LE(replayed, step < from ? kKept : step - from) << "replayed more than needed";
+        loop.frames(1);
+        EXPECT_EQ(Loop::calls(), "d") << "a seek did not redraw once, or the pause was lost";
+    }
+    // Negative steps are the start; the loop's idle calls go on from a seek.
+    loop.pacer.seek(-5);
+    EXPECT_EQ(loop.pacer.step(), 0);
+    loop.pacer.seek(400);
+    loop.pacer.setPaused(false);
+    loop.frames(3);
+    EXPECT_EQ(loop.pacer.step(), 403);
+    EXPECT_TRUE(sameBits(record.state, stateAt(403)));
+}
+
 // The GL calls the presenter makes, as letters: c clear, s show (copy to the
 // canvas), f fence, p poll, r release. The GPU is done with every fence while
 // `busy` is false. Fences are numbered from 1; `live` are those not released.
@@ -386,7 +478,7 @@ TEST(PresenterTest, APausedViewerShowsADrawnFrameAfterANewSize) {
             presenter.frameEnded();
         };
         record.pacer = &pacer;
-        pacer.callbacks() = {display, keyboard, idle, keysDelivered};
+        pacer.callbacks() = {display, keyboard, idle, keysDelivered, stepped, saveState, restoreState};
         presenter.attach();
         pacer.setPaused(true);
         pacer.postRedisplay();

@@ -8,6 +8,9 @@
 // the selections, to name the surfaces shown.
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "app/view_state.h"
 #include "geometry/surface.h"
 #include "web/boundary.h"
@@ -60,6 +63,25 @@ EMSCRIPTEN_KEEPALIVE void morph_web_set_hidden(int hidden) {
 // monitor).
 EMSCRIPTEN_KEEPALIVE void morph_web_set_pixel_ratio(double ratio) {
     morph::web::setPixelRatio(ratio);
+}
+
+// Quarter idle calls per turn; the window clamps it to 1 to 16.
+EMSCRIPTEN_KEEPALIVE void morph_web_set_speed(int quarters) {
+    morph::web::setSpeed(quarters);
+}
+
+// A step from the page's timeline: a whole number of idle calls since the
+// start. Anything else (negative, not finite, beyond 2^53, where a double no
+// longer holds every whole number) is ignored.
+EMSCRIPTEN_KEEPALIVE void morph_web_seek(double step) {
+    constexpr double kGreatestStep = 9007199254740992.0;  // 2^53
+    if (step >= 0.0 && step <= kGreatestStep && step == std::floor(step)) {
+        morph::web::seek(static_cast<std::int64_t>(step));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE double morph_web_step() {
+    return static_cast<double>(morph::web::step());
 }
 
 EMSCRIPTEN_KEEPALIVE int morph_web_frames() {

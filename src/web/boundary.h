@@ -41,7 +41,9 @@ struct Export {
 // Every function the page may call, in the page's words: start (the start
 // record's fields in order, before main runs); press (a key, 0 to 255, as
 // freeglut delivers it); setPaused, setHidden (0 or 1) and setPixelRatio;
-// frames, idleCalls and keys (counts since the page started); first and
+// setSpeed (quarter idle calls per turn, 1 to 16; 4 is the viewer's pace);
+// seek (a step, the idle calls since the start, 0 or more); frames, idleCalls
+// and keys (counts since the page started), step (the step shown); first and
 // second (the selections, 0 to 5, after keys).
 inline constexpr Export kExports[] = {
     {"start", "morph_web_start"},
@@ -49,9 +51,12 @@ inline constexpr Export kExports[] = {
     {"setPaused", "morph_web_set_paused"},
     {"setHidden", "morph_web_set_hidden"},
     {"setPixelRatio", "morph_web_set_pixel_ratio"},
+    {"setSpeed", "morph_web_set_speed"},
+    {"seek", "morph_web_seek"},
     {"frames", "morph_web_frames"},
     {"idleCalls", "morph_web_idle_calls"},
     {"keys", "morph_web_keys"},
+    {"step", "morph_web_step"},
     {"first", "morph_web_first"},
     {"second", "morph_web_second"},
 };
@@ -63,10 +68,12 @@ struct Hook {
 };
 
 // The window's title (a string); no WebGL 2 that can run the viewer; keys
-// delivered (the selections may have changed).
+// delivered (the selections may have changed); the step changed (the step
+// and the weight it shows, two numbers).
 inline constexpr Hook kHookTitle = {"title", "onTitle"};
 inline constexpr Hook kHookNoWebGl = {"noWebGl", "onNoWebGl"};
 inline constexpr Hook kHookKeysDelivered = {"keysDelivered", "onKeysDelivered"};
-inline constexpr Hook kHooks[] = {kHookTitle, kHookNoWebGl, kHookKeysDelivered};
+inline constexpr Hook kHookStepped = {"stepped", "onStepped"};
+inline constexpr Hook kHooks[] = {kHookTitle, kHookNoWebGl, kHookKeysDelivered, kHookStepped};
 
 }  // namespace morph::web

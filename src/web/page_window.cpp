@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/view_state.h"
 #include "web/browser_clock.h"
 #include "web/gl_context.h"
 #include "web/loop/frame_pacer.h"
@@ -29,9 +30,11 @@ namespace {
 // The canvas the context is made on, as Emscripten's calls name it.
 constexpr const char* kCanvas = "#canvas";
 // Drawing-buffer pixels per window pixel: below 1 (a page zoomed out) the
-// window's own pixels are kept, and above 4 nothing more is seen.
+// window's own pixels are kept; 8 is the largest square of a 4K screen at a
+// pixel ratio of 1.5 (3240 pixels, within WebGL 2's least renderbuffer size
+// of 4096), and above it nothing more is seen.
 constexpr double kLeastPixelRatio = 1.0;
-constexpr double kGreatestPixelRatio = 4.0;
+constexpr double kGreatestPixelRatio = 8.0;
 
 struct Window {
     Window() {
@@ -63,6 +66,24 @@ void tellPage(const Hook& hook, const char* text = nullptr) {
 
 void tellPageKeysDelivered() {
     tellPage(kHookKeysDelivered);
+}
+
+// Calls HOOK on the page's side with the step and the weight it shows.
+EM_JS(void, callPageStep, (const char* hook, double step, double weight),
+      { Module[UTF8ToString(hook)](step, weight); });
+
+void tellPageStepped(std::int64_t step) {
+    callPageStep(kHookStepped.name, static_cast<double>(step), static_cast<double>(morph::morphWeight));
+}
+
+// What the viewer's idle call changes, kept and put back for the timeline.
+IdleState saveIdleState() {
+    return {morph::morphPhase, morph::morphWeight};
+}
+
+void restoreIdleState(const IdleState& state) {
+    morph::morphPhase = state.phase;
+    morph::morphWeight = state.weight;
 }
 
 // The canvas the context is made on, under the name the calls use: in a
@@ -185,9 +206,10 @@ void setIdleCallback(void (*idle)()) {
 void runMainLoop() {
     auto& callbacks = window.pacer.callbacks();
     callbacks.keysDelivered = tellPageKeysDelivered;
-    for (long i = 0; i < window.steps && callbacks.idle != nullptr; ++i) {
-        callbacks.idle();
-    }
+    callbacks.stepped = tellPageStepped;
+    callbacks.saveIdleState = saveIdleState;
+    callbacks.restoreIdleState = restoreIdleState;
+    window.pacer.seek(window.steps);
     window.pacer.start();
     emscripten_exit_with_live_runtime();  // the browser's loop runs on; this never returns
     __builtin_unreachable();
@@ -217,6 +239,18 @@ void setPaused(bool paused) {
 
 void setHidden(bool hidden) {
     window.pacer.setHidden(hidden);
+}
+
+void setSpeed(int quarters) {
+    window.pacer.setSpeed(quarters);
+}
+
+void seek(std::int64_t step) {
+    window.pacer.seek(step);
+}
+
+std::int64_t step() {
+    return window.pacer.step();
 }
 
 void setPixelRatio(double ratio) {

@@ -10,6 +10,8 @@
 // (boundary.cpp) and exit() (exit.cpp) go through these functions.
 #pragma once
 
+#include <cstdint>
+
 #include "web/boundary.h"
 
 namespace morph::web {
@@ -43,6 +45,13 @@ void pressKey(int key);  // 0 to 255; others are ignored
 void setPaused(bool paused);
 void setHidden(bool hidden);
 void setPixelRatio(double ratio);
+// Quarter idle calls per turn, 1 to 16 (4: the viewer's own pace).
+void setSpeed(int quarters);
+// Takes the morph to STEP idle calls since the start, exactly, and redraws.
+void seek(std::int64_t step);
+// Idle calls since the start: those before the first frame, the loop's and
+// a seek's.
+std::int64_t step();
 
 // Counts since the page started: frames shown, idle calls made by the loop
 // (not those before the first frame) and keys delivered.

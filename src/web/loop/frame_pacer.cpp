@@ -5,11 +5,56 @@
 // GLUT's loop in a web page (see frame_pacer.h).
 #include "web/loop/frame_pacer.h"
 
+#include <algorithm>
+
 namespace morph::web {
 
 void FramePacer::pressKey(unsigned char key) {
     if (!stopped_ && pendingKeys_.size() < kMaxQueuedKeys) {
         pendingKeys_.push_back(key);
+    }
+}
+
+void FramePacer::setSpeed(int quarters) {
+    speed_ = std::clamp(quarters, kLeastSpeed, kGreatestSpeed);
+    credit_ = 0;
+}
+
+void FramePacer::advance() {
+    const bool tracked = callbacks_.saveIdleState != nullptr;
+    if (tracked && checkpoints_.empty()) {
+        checkpoints_.push_back(callbacks_.saveIdleState());
+    }
+    callbacks_.idle();
+    ++step_;
+    const auto kept = static_cast<std::int64_t>(checkpoints_.size());
+    if (tracked && step_ == kept * kCheckpointSteps) {
+        checkpoints_.push_back(callbacks_.saveIdleState());
+    }
+}
+
+void FramePacer::seek(std::int64_t step) {
+    if (callbacks_.idle == nullptr) {
+        return;
+    }
+    step = std::max<std::int64_t>(step, 0);
+    if (step < step_) {
+        // Back: from the kept state at or before STEP. Without a way to put a
+        // state back there is no going back.
+        if (callbacks_.restoreIdleState == nullptr || checkpoints_.empty()) {
+            return;
+        }
+        const auto kept = std::min(step / kCheckpointSteps, static_cast<std::int64_t>(checkpoints_.size()) - 1);
+        callbacks_.restoreIdleState(checkpoints_[static_cast<std::size_t>(kept)]);
+        step_ = kept * kCheckpointSteps;
+    }
+    while (step_ < step) {
+        advance();
+    }
+    credit_ = 0;
+    redisplayPosted_ = true;
+    if (callbacks_.stepped != nullptr) {
+        callbacks_.stepped(step_);
     }
 }
 
@@ -86,9 +131,22 @@ void FramePacer::runTurn() {
         redisplayPosted_ = false;
         callbacks_.display();
     }
-    if (!paused_ && callbacks_.idle != nullptr) {
-        callbacks_.idle();
+    if (paused_ || callbacks_.idle == nullptr) {
+        return;
+    }
+    credit_ += speed_;
+    const int calls = credit_ / kQuartersPerCall;
+    credit_ %= kQuartersPerCall;
+    for (int i = 0; i < calls; ++i) {
+        advance();
         ++idleCalls_;
+    }
+    if (calls == 0) {
+        // Slower than one idle call per turn: the same step is drawn again,
+        // so that frames keep coming at the display's rate.
+        redisplayPosted_ = true;
+    } else if (callbacks_.stepped != nullptr) {
+        callbacks_.stepped(step_);
     }
 }
 

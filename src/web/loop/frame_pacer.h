@@ -16,10 +16,19 @@
 // has shown a frame, so that the GPU draws the new frame while the thread is
 // free; the frame is shown on a later animation frame, once the fence says
 // the GPU has drawn it.
+//
+// The page can also slow the morph or speed it up (idle calls per turn, in
+// quarters: 1/4 to 4), and take it to any step, the number of idle calls
+// since the start. The phase is a single-precision sum of its steps, so a
+// step is reached exactly only by replaying the idle calls that lead to it,
+// without drawing; the loop keeps the idle calls' state every
+// kCheckpointSteps steps, so that going back replays at most that many.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace morph::web {
 
@@ -57,12 +66,22 @@ public:
     virtual bool showFinishedFrame() = 0;
 };
 
-// The callbacks GLUT was given, and what the page is told after keys.
+// All that the viewer's idle call changes: the morph's phase and weight.
+struct IdleState {
+    float phase = 0.0F;
+    float weight = 0.0F;
+};
+
+// The callbacks GLUT was given; what the page is told after keys and after
+// the step changed; and how the idle calls' state is kept and put back.
 struct LoopCallbacks {
     void (*display)() = nullptr;
     void (*keyboard)(unsigned char key, int x, int y) = nullptr;
     void (*idle)() = nullptr;
     void (*keysDelivered)() = nullptr;
+    void (*stepped)(std::int64_t step) = nullptr;
+    IdleState (*saveIdleState)() = nullptr;
+    void (*restoreIdleState)(const IdleState& state) = nullptr;
 };
 
 class FramePacer {
@@ -74,6 +93,13 @@ public:
     static constexpr double kRetryMilliseconds = 2.0;
     // Keys pressed in one frame beyond this many are dropped.
     static constexpr std::size_t kMaxQueuedKeys = 4096;
+    // The speed, in quarter idle calls per turn: 1 (a quarter) to 16 (four);
+    // 4, one idle call per turn, is the viewer's own pace.
+    static constexpr int kQuartersPerCall = 4;
+    static constexpr int kLeastSpeed = 1;
+    static constexpr int kGreatestSpeed = 16;
+    // The idle calls' state is kept every this many steps, for going back.
+    static constexpr std::int64_t kCheckpointSteps = 65536;
 
     FramePacer(Clock& clock, Fence& fence) : clock_(clock), fence_(fence) {}
 
@@ -86,6 +112,13 @@ public:
     void pressKey(unsigned char key);
     // Paused, turns make no idle calls; keys still redraw.
     void setPaused(bool paused) { paused_ = paused; }
+    // QUARTERS idle calls per turn, clamped to kLeastSpeed..kGreatestSpeed.
+    // Below one, every turn still redraws, so that each shown frame is that
+    // of its step.
+    void setSpeed(int quarters);
+    // Takes the morph to STEP (0 or more) by replaying the idle calls from
+    // the nearest kept state at or before it, without drawing, and redraws.
+    void seek(std::int64_t step);
     // A hidden page asks for no animation frames; shown again, it does.
     void setHidden(bool hidden);
     // The GL context is gone: no turn runs and no frame is shown. Restored,
@@ -108,9 +141,17 @@ public:
     // and benchmark.
     [[nodiscard]] int idleCalls() const { return idleCalls_; }
     [[nodiscard]] int keysDelivered() const { return keysDelivered_; }
+    // Idle calls since the start, whether the loop made them or a seek.
+    [[nodiscard]] std::int64_t step() const { return step_; }
+    [[nodiscard]] int speed() const { return speed_; }
 
 private:
     void showOrRetry();
+    // One idle call, counted as a step, its state kept where due.
+    void advance();
+
+    // The idle calls' state at steps 0, kCheckpointSteps, 2 kCheckpointSteps, ...
+    std::vector<IdleState> checkpoints_;
 
     Clock& clock_;
     Fence& fence_;
@@ -127,6 +168,9 @@ private:
     int retries_ = 0;           // such looks since the last animation frame
     int idleCalls_ = 0;
     int keysDelivered_ = 0;
+    std::int64_t step_ = 0;
+    int speed_ = kQuartersPerCall;
+    int credit_ = 0;  // quarters of an idle call owed by earlier turns
 };
 
 }  // namespace morph::web

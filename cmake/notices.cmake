@@ -183,5 +183,13 @@ function(morph_web_notices target output freeglut_source)
   morph_component(components NAME dlmalloc VERSION ${dlmalloc_version} LICENCE CC0-1.0 SUPPLIER "Doug Lea"
     DESCRIPTION "the memory allocator" ORIGIN "${origin}, system/lib/dlmalloc.c" PURL "${purl}"
     TEXT "${copyright}" ${copyright} dep5 system/lib/dlmalloc.c END)
+  # npm packages the site's scripts bundle, at the lockfile's versions.
+  set(uqr ${PROJECT_SOURCE_DIR}/node_modules/uqr)
+  file(READ ${uqr}/package.json uqr_package)
+  string(JSON uqr_version GET "${uqr_package}" version)
+  morph_component(components NAME uqr VERSION ${uqr_version} LICENCE MIT SUPPLIER "Anthony Fu"
+    DESCRIPTION "QR codes (qr.js, loaded when the reader asks for one)"
+    ORIGIN "the npm registry, package-lock.json" PURL "pkg:npm/uqr@${uqr_version}"
+    TEXT "uqr-${uqr_version}/LICENSE" ${uqr}/LICENSE all)
   morph_notices(${target} ${output} "the browser build's site folder" ${components})
 endfunction()

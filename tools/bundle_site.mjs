@@ -12,6 +12,8 @@
 //                    and then the wasm
 //   viewer.js        the same viewer on the page's own thread, imported by
 //                    page.js only where a worker cannot draw
+//   qr.js            the QR code of a link, with its library (uqr), imported
+//                    by page.js when the reader first asks for one
 //   language.js      the classic script of the head, minified alone
 //   style.css        the page's style with the viewer's facts in it
 // and, with --service-worker, once every other file of the site is written:
@@ -46,9 +48,12 @@ if (serviceWorker) {
 }
 
 await Promise.all([
-  // The page: viewer.js stays a module of its own, fetched only by the
-  // fallback to the page's thread.
-  build({ ...common, entryPoints: ['page.js'], format: 'esm', external: ['./viewer.js'] }),
+  // The page: viewer.js and qr.js stay modules of their own, fetched only by
+  // the fallback to the page's thread and by the QR control.
+  build({ ...common, entryPoints: ['page.js'], format: 'esm', external: ['./viewer.js', './qr.js'] }),
+  // The library it bundles is found from the modules' folder in the build
+  // tree: nodePaths points at the project's node_modules.
+  build({ ...common, entryPoints: ['qr.js'], format: 'esm', nodePaths: [new URL('../node_modules', import.meta.url).pathname] }),
   build({ ...common, entryPoints: ['viewer-worker.js', 'viewer.js'], format: 'esm' }),
   // A classic script: no module wrapper, its globals as they are.
   build({ ...common, entryPoints: ['language.js'], bundle: false }),

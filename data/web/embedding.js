@@ -8,7 +8,7 @@ import { kWindow } from './viewer-facts.js';
 
 // The frame's size in CSS pixels: the canvas's, with the controls below it.
 const kFrameWidth = kWindow.width + 20;
-const kFrameHeight = kWindow.height + 180;
+const kFrameHeight = kWindow.height + 320;
 
 // A query's flags without their empty values: "paused", not "paused=".
 export const bareFlags = (query) => query.replace(/=(?=&|$)/g, '');
@@ -30,5 +30,7 @@ export function embeddingCode(address, { first, second, paused, lang }, title) {
   if (lang) url.searchParams.set('lang', lang);
   url.searchParams.set('embed', '');
   return `<iframe src=${quoted(bareFlags(url.href))} title=${quoted(title)} width="${kFrameWidth}" ` +
-    `height="${kFrameHeight}" style="border: 0; max-width: 100%;" loading="lazy"></iframe>`;
+    `height="${kFrameHeight}" style="border: 0; max-width: 100%;" loading="lazy" ` +
+    // Full screen and the screen kept awake work in the frame only where it allows them.
+    'allow="fullscreen; screen-wake-lock"></iframe>';
 }

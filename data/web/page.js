@@ -3,24 +3,29 @@
 // SPDX-License-Identifier: MIT
 
 // The page: the controls and the keyboard, the status line and what a screen
-// reader hears, in the reader's language (texts.js); reduced motion, the
-// screen's pixel density, the service worker; the HTML that embeds the page
-// in another, and the page embedded (?embed: the canvas and the controls
-// only); and what the viewer tells it, through its link to the viewer
-// (viewer-link.js).
+// reader hears, in the reader's language (texts.js); the timeline, the steps
+// and the speed; the address as the state shown, shared by link and QR code;
+// full screen and the screen kept awake (presenting.js); the card of keys;
+// reduced motion, the screen's pixel density, the service worker; the HTML
+// that embeds the page in another, and the page embedded (?embed: the canvas
+// and the controls only); and what the viewer tells it, through its link to
+// the viewer (viewer-link.js).
 import { toViewer, kQuestions } from './protocol.js';
 import { startViewer } from './viewer-link.js';
-import { readUrlState } from './url-state.js';
-import { kSurfaces, kKeys } from './viewer-facts.js';
+import { readUrlState, stateAddress } from './url-state.js';
+import { kSurfaces, kKeys, kWindow, kPeriodSteps } from './viewer-facts.js';
 import { followKeyboard } from './keys.js';
+import { presenter, wakeLock } from './presenting.js';
 import { embeddingCode, bareFlags } from './embedding.js';
 import { kLanguages } from './languages.js';
 import { kEnglish, translator, pageMessages, fillElement } from './texts.js';
 
 const element = (id) => document.getElementById(id);
 const status = element('status');
+// The controls that work on the running viewer.
 const controls = Object.freeze({ first: element('first'), second: element('second'), pause: element('pause'),
-  end: element('end') });
+  end: element('end'), back: element('back'), forward: element('forward'), timeline: element('timeline'),
+  speed: element('speed') });
 const languageControl = element('language');
 
 // ---- The start state, from the URL.
@@ -41,7 +46,8 @@ const languageChosen = asked !== null && !unknownLanguage;
 const t = translator(pageMessages(document));
 
 // ---- What the page shows and says.
-const state = { first: start.first, second: start.second, paused: start.paused, phase: 'loading' };
+const state = { first: start.first, second: start.second, paused: start.paused, phase: 'loading', step: start.steps,
+  weight: 0 };
 const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 let pausedForMotion = reducedMotion.matches && !start.paused;
 if (pausedForMotion) state.paused = true;
@@ -64,6 +70,48 @@ function describe() {
   controls.pause.dataset.text = state.paused ? 'control.play' : 'control.pause';
   fillElement(controls.pause, t(controls.pause.dataset.text));
   showEmbedding();
+}
+
+// ---- The timeline: one period of the morph around the step shown, the
+// step its value; it moves on to the period the step is in once the step
+// leaves it.
+const timeline = controls.timeline;
+const numbers = new Intl.NumberFormat(language);
+const weights = new Intl.NumberFormat(language, { minimumFractionDigits: 3, maximumFractionDigits: 3 });
+function showStep() {
+  const { step } = state;
+  if (step < Number(timeline.min) || step > Number(timeline.max)) {
+    const from = Math.floor(step / kPeriodSteps) * kPeriodSteps;
+    timeline.min = from;
+    timeline.max = from + kPeriodSteps;
+  }
+  timeline.value = step;
+  const text = t('time.position', { step: numbers.format(step), weight: weights.format(state.weight) });
+  timeline.setAttribute('aria-valuetext', text);
+  element('position').textContent = text;
+}
+
+// ---- The address: the state shown, whenever the morph is paused (so that a
+// reload, a bookmark or a copied address shows the same frame) and when it is
+// shared; replaced in place, never a new history entry.
+function link(withStep) {
+  return stateAddress(window.location.href, { first: state.first, second: state.second,
+    steps: withStep ? state.step : null, paused: state.paused && !pausedForMotion });
+}
+let addressTimer = 0;
+function writeAddress(href) {
+  try {
+    if (href !== window.location.href) window.history.replaceState(window.history.state, '', href);
+  } catch {
+    // A browser that limits how often the address changes keeps the last.
+  }
+}
+// While paused (or, PLAYING, the address without a step): a little after the
+// last change, as a timeline dragged changes it many times a second.
+function followAddress(playing = false) {
+  clearTimeout(addressTimer);
+  if ((!state.paused && !playing) || pausedForMotion) return;
+  addressTimer = setTimeout(() => writeAddress(link(state.paused)), 150);
 }
 // The URL's problems, each a whole sentence.
 function showNote() {
@@ -105,11 +153,7 @@ element('embed-copy').addEventListener('click', async () => {
 // list), with the viewer's state and the choice in its address.
 languageControl.addEventListener('change', () => {
   const tag = languageControl.value;
-  const query = new URLSearchParams(parameters);
-  for (const name of ['first', 'second', 'steps', 'paused']) query.delete(name);
-  query.set('first', state.first);
-  query.set('second', state.second);
-  if (state.paused && !pausedForMotion) query.set('paused', '');
+  const query = new URL(link(state.paused && !pausedForMotion)).searchParams;
   // Kept in the address, so that a shared link opens in this language.
   query.set('lang', tag);
   window.location.assign(`${morphLanguage.pageOf(tag, window.location.href, language, kEnglish)}?` +
@@ -137,7 +181,14 @@ const handlers = {
     state.first = first;
     state.second = second;
     describe();
+    followAddress();
     say('status.selections', { first: surfaceName(first), second: surfaceName(second) });
+  },
+  step({ step, weight }) {
+    state.step = step;
+    state.weight = weight;
+    showStep();
+    followAddress();
   },
   noWebGl() {
     keepOffline(false);
@@ -147,6 +198,7 @@ const handlers = {
   },
   exit({ status: code }) {
     setPhase('ended');
+    keepAwake();
     document.body.dataset.exitStatus = String(code);
     enable(false);
     status.focus();
@@ -163,6 +215,7 @@ const viewer = startViewer({
   handlers,
 });
 describe();
+showStep();
 showNote();
 
 // Offline use: the service worker keeps this build's files (sw.js). On a first
@@ -187,19 +240,106 @@ function setPaused(paused, why) {
   pausedForMotion = false;
   describe();
   viewer.send(toViewer.paused(paused));
+  followAddress(true);
+  keepAwake();
   if (state.phase === 'running') say(why);
 }
+const togglePaused = () => (state.paused ? setPaused(false, 'status.running') : setPaused(true, 'status.paused'));
+
+// Steps back or forward, by COUNT idle calls, or to the step TO: paused, as
+// one looks at a moment.
+function seek(to) {
+  if (state.phase !== 'running') return;
+  if (!state.paused || pausedForMotion) setPaused(true, 'status.paused');
+  const step = Math.max(0, to);
+  if (step === state.step) return;
+  viewer.send(toViewer.seek(step));
+}
+const stepBy = (count) => seek(state.step + count);
 
 // ---- Controls, keyboard, motion, pixel density.
 controls.first.addEventListener('click', () => press(kKeys.stepFirst));
 controls.second.addEventListener('click', () => press(kKeys.stepSecond));
 controls.end.addEventListener('click', () => press(kKeys.escape));
-controls.pause.addEventListener('click', () => {
-  if (state.paused) setPaused(false, 'status.running');
-  else setPaused(true, 'status.paused');
+controls.pause.addEventListener('click', togglePaused);
+controls.back.addEventListener('click', () => stepBy(-1));
+controls.forward.addEventListener('click', () => stepBy(1));
+timeline.addEventListener('input', () => seek(Number(timeline.value)));
+controls.speed.addEventListener('change', () => viewer.send(toViewer.speed(Number(controls.speed.value))));
+
+// ---- Presenting: the stage full screen, the screen kept awake while the
+// morph plays there.
+const stage = element('stage');
+const presenting = presenter(stage, (active) => {
+  const control = element('fullscreen');
+  control.dataset.text = active ? 'present.leave-fullscreen' : 'present.fullscreen';
+  control.textContent = t(control.dataset.text);
+  ratioChanged();
+  keepAwake();
+});
+const keepAwake = wakeLock(() => presenting.active() && !state.paused && state.phase === 'running');
+function toggleFullscreen() {
+  presenting.toggle().catch(() => say('present.no-fullscreen'));
+}
+element('fullscreen').addEventListener('click', toggleFullscreen);
+
+// ---- Sharing: the link to exactly what is shown, to the device's share
+// sheet where there is one, else to the clipboard; and as a QR code.
+async function share() {
+  const href = link(true);
+  writeAddress(href);
+  const data = { title: t('share.title'), url: href };
+  if (typeof navigator.share === 'function' && (!navigator.canShare || navigator.canShare(data))) {
+    try {
+      await navigator.share(data);
+      return;
+    } catch (error) {
+      if (error.name === 'AbortError') return;  // the reader closed the sheet
+    }
+  }
+  try {
+    await navigator.clipboard.writeText(href);
+    say('share.copied');
+  } catch {
+    say('share.failed', { url: href });
+  }
+}
+element('share').addEventListener('click', share);
+async function showQrCode() {
+  const href = link(true);
+  writeAddress(href);
+  // Only a presenter uses it: loaded when first asked for.
+  const { qrCode } = await import('./qr.js');
+  element('qr-code').replaceChildren(qrCode(href, t('qr.name')));
+  element('qr-link').textContent = href;
+  element('qr-card').showModal();
+}
+element('qr').addEventListener('click', () => {
+  showQrCode().catch((error) => console.error(`The QR code could not be made: ${error}`));
 });
 
-followKeyboard(press);
+// ---- The card of keys; a card closes by its button, Escape or, the keys'
+// card, "?".
+const helpCard = element('help-card');
+const toggleHelp = () => (helpCard.open ? helpCard.close() : helpCard.showModal());
+element('help').addEventListener('click', toggleHelp);
+for (const close of document.querySelectorAll('dialog .close')) {
+  close.addEventListener('click', () => close.closest('dialog').close());
+}
+
+// The page's own keys (keys.js); whether the page took the key.
+const actions = {
+  fullscreen: () => toggleFullscreen(),
+  pause: () => state.phase === 'running' && (togglePaused(), true),
+  back: (event) => state.phase === 'running' && (stepBy(event.shiftKey ? -10 : -1), true),
+  forward: (event) => state.phase === 'running' && (stepBy(event.shiftKey ? 10 : 1), true),
+  stepFirst: () => (press(kKeys.stepFirst), true),
+  help: () => toggleHelp(),
+  // Escape leaves full screen, as browsers require, and does not end the
+  // viewer there.
+  escape: () => presenting.active() && (presenting.leave(), true),
+};
+followKeyboard(press, (action, event) => actions[action](event) !== false);
 
 // A hidden page stops the viewer's frames and idle calls until shown again.
 document.addEventListener('visibilitychange', () => viewer.send(toViewer.hidden(document.hidden)));
@@ -211,12 +351,32 @@ reducedMotion.addEventListener('change', () => {
 });
 
 // The ratio changes with the browser's zoom (a resize event) and on another
-// monitor (a media query on the current ratio stops matching).
+// monitor (a media query on the current ratio stops matching). Full screen,
+// the canvas is the largest square that fits, drawn at that size: its device
+// pixels per window pixel.
+let shownPixels = 0;  // the canvas's width in device pixels, as last observed
+function pixelRatio() {
+  const device = window.devicePixelRatio || 1;
+  if (!presenting.active()) return device;
+  const pixels = shownPixels || Math.round(viewer.canvas.getBoundingClientRect().width * device);
+  return pixels / kWindow.width;
+}
 function ratioChanged() {
-  const now = window.devicePixelRatio || 1;
+  const now = pixelRatio();
   if (now === ratio) return;
   ratio = now;
   viewer.send(toViewer.pixelRatio(ratio));
+}
+if (typeof ResizeObserver === 'function') {
+  const observer = new ResizeObserver(([entry]) => {
+    shownPixels = entry.devicePixelContentBoxSize?.[0]?.inlineSize ?? 0;
+    ratioChanged();
+  });
+  try {
+    observer.observe(viewer.canvas, { box: 'device-pixel-content-box' });
+  } catch {
+    observer.observe(viewer.canvas);
+  }
 }
 function followPixelRatio() {
   window.matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => {

@@ -21,8 +21,15 @@ export const toViewer = Object.freeze({
   paused: (value) => ({ type: 'paused', value }),
   // The page is hidden: no frames, no idle calls.
   hidden: (value) => ({ type: 'hidden', value }),
-  // The screen's pixel density changed.
+  // The screen's pixel density changed (or the canvas's shown size, in full
+  // screen): drawing-buffer pixels per window pixel.
   pixelRatio: (value) => ({ type: 'pixelRatio', value }),
+  // Idle calls per turn, in quarters: 1 (a quarter) to 16 (four); 4 is the
+  // viewer's own pace.
+  speed: (quarters) => ({ type: 'speed', quarters }),
+  // Take the morph to a step (idle calls since the start, a whole number, 0
+  // or more), replaying the idle calls exactly, and redraw.
+  seek: (step) => ({ type: 'seek', step }),
   // A question for the page's tools (see kQuestions), answered by `answer`
   // with the same id.
   ask: (id, what) => ({ type: 'ask', id, what }),
@@ -38,6 +45,9 @@ export const toPage = Object.freeze({
   noWebGl: () => ({ type: 'noWebGl' }),
   // The selections after keys, each 0 to 5.
   selections: (first, second) => ({ type: 'selections', first, second }),
+  // The step shown (idle calls since the start) and its weight (0 to 1),
+  // after idle calls or a seek.
+  step: (step, weight) => ({ type: 'step', step, weight }),
   // The viewer has ended, with this exit status.
   exit: (status) => ({ type: 'exit', status }),
   // The answer to `ask`.
@@ -45,7 +55,8 @@ export const toPage = Object.freeze({
 });
 
 // What the page's tools may ask: the frames shown, idle calls made and keys
-// delivered so far ({ frames, idleCalls, keys }), and the canvas as a PNG blob.
+// delivered so far, and the step ({ frames, idleCalls, keys, step }), and the
+// canvas as a PNG blob.
 export const kQuestions = Object.freeze({ counts: 'counts', picture: 'picture' });
 
 // Hands MESSAGE to the handler of its type in HANDLERS (an object with a

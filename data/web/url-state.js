@@ -9,7 +9,8 @@
 //   steps          idle calls run before the first frame, 0 to 100000000
 //   paused         present: start paused on that frame
 // A bad value is reported with its range, and the viewer starts with its
-// defaults. (The page reads "lang" and "embed" itself.)
+// defaults. (The page reads "lang" and "embed" itself.) The page writes the
+// state it shows back into its address the same way (stateAddress).
 import { kSurfaces, kStart } from './viewer-facts.js';
 
 export const kMaxSteps = 100000000;
@@ -41,4 +42,20 @@ export function readUrlState(search) {
   }
   if (problems.length > 0) return { start: { ...defaults, paused: false }, problems };
   return { start: { ...start, paused: parameters.has('paused') }, problems };
+}
+
+// The address HREF with the state { first, second, steps, paused } in its
+// query, in place of any earlier one, the other parameters kept (lang,
+// embed); steps only where given (null: none), paused as a bare flag.
+export function stateAddress(href, { first, second, steps, paused }) {
+  const url = new URL(href);
+  const query = new URLSearchParams({ first, second });
+  if (steps !== null) query.set('steps', steps);
+  if (paused) query.set('paused', '');
+  // The others after the state, in their order.
+  for (const [name, value] of new URLSearchParams(url.search)) {
+    if (!['first', 'second', 'steps', 'paused'].includes(name)) query.append(name, value);
+  }
+  url.search = query.toString().replace(/=(?=&|$)/g, '');
+  return url.href;
 }

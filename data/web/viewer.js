@@ -26,8 +26,8 @@ export function serve(send) {
 
   const answers = {
     [kQuestions.counts]: () => (viewer
-      ? { frames: call('frames'), idleCalls: call('idleCalls'), keys: call('keys') }
-      : { frames: 0, idleCalls: 0, keys: 0 }),
+      ? { frames: call('frames'), idleCalls: call('idleCalls'), keys: call('keys'), step: call('step') }
+      : { frames: 0, idleCalls: 0, keys: 0, step: 0 }),
     [kQuestions.picture]: () => (start.canvas.convertToBlob
       ? start.canvas.convertToBlob({ type: 'image/png' })
       : new Promise((resolve) => { start.canvas.toBlob(resolve, 'image/png'); })),
@@ -42,6 +42,7 @@ export function serve(send) {
       [kHooks.title]: (text) => send(toPage.title(text)),
       [kHooks.noWebGl]: () => send(toPage.noWebGl()),
       [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
+      [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
       onExit: (status) => {
         ended = true;
         send(toPage.exit(status));
@@ -51,6 +52,7 @@ export function serve(send) {
         viewer = module;
         call('start', start.first, start.second, start.steps, start.paused ? 1 : 0, start.hidden ? 1 : 0,
           start.pixelRatio);
+        if (start.speed !== undefined) call('setSpeed', start.speed);
         send(toPage.running());
       },
     };
@@ -76,6 +78,14 @@ export function serve(send) {
     pixelRatio({ value }) {
       if (live()) call('setPixelRatio', value);
       else if (start) start.pixelRatio = value;
+    },
+    speed({ quarters }) {
+      if (live()) call('setSpeed', quarters);
+      else if (start) start.speed = quarters;
+    },
+    seek({ step }) {
+      if (live()) call('seek', step);
+      else if (start) start.steps = step;
     },
     ask({ id, what }) {
       const answer = Object.hasOwn(answers, what) ? answers[what] : () => null;

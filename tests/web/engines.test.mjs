@@ -4,7 +4,9 @@
 
 // The page in each browser engine (engines.mjs: Chromium, Firefox ESR,
 // WebKitGTK): it runs, on the thread the engine allows; its controls and
-// keys give the frames the URL's states give; pause holds the picture; it
+// keys give the frames the URL's states give; pause holds the picture; the
+// timeline and the steps give the frames of their steps, the paused address
+// the same frame again, and the speed its idle calls per frame; it
 // opens and runs offline after one visit; it reads right to left in Arabic;
 // and its frames of the compared states agree with the desktop's, each
 // engine's agreement printed and each frame written beside the desktop's with
@@ -98,6 +100,73 @@ for (const name of kEngines) {
       await tab.press('Escape');
       await waitIn(tab, () => document.body.dataset.viewer === 'ended', 'the end after Escape');
       await tab.close();
+    });
+
+    test('the timeline and the steps show the frames of their steps; the paused address reopens the frame; speed 2 and 1/4', async () => {
+      // The frames of the steps the timeline and the step control lead to:
+      // one past the phase's first wrap (a period is about 400 steps).
+      const held = (steps) => site.url + stateQuery(2, 4, steps);
+      const reference = await engine.open('about:blank');
+      const wanted = new Map();
+      for (const steps of [120, 401, 650]) wanted.set(steps, await frameAt(reference, held(steps)));
+      await reference.close();
+      const tab = await engine.open(held(380));
+      await waitForFrames(tab, 1);
+      const setTimeline = (step) => tab.evaluate((n) => {
+        const timeline = document.getElementById('timeline');
+        timeline.value = n;
+        timeline.dispatchEvent(new Event('input', { bubbles: true }));
+      }, step);
+      const shownStep = (step) => waitIn(tab, (n) => Number(document.getElementById('timeline').value) === n &&
+        document.getElementById('timeline').getAttribute('aria-valuetext').startsWith(`Step ${n},`),
+      `the timeline at step ${step}`, 10000, step);
+      await setTimeline(120);
+      assert.ok(await waitForFrame(tab, wanted.get(120)), 'the timeline at 120');
+      // The last step of the period, then one step forward into the next.
+      await setTimeline(400);
+      await shownStep(400);
+      await tab.click('#forward');
+      assert.ok(await waitForFrame(tab, wanted.get(401)), 'a step forward from 400');
+      await shownStep(401);
+      assert.deepEqual(await tab.evaluate(() => [document.getElementById('timeline').min,
+        document.getElementById('timeline').max]), ['400', '800'], 'the timeline did not move to the next period');
+      await setTimeline(650);
+      assert.ok(await waitForFrame(tab, wanted.get(650)), 'the timeline at 650');
+
+      // Play, then pause: the address holds the state shown, and opened
+      // anew shows the same canvas.
+      await tab.click('#pause');
+      await waitForChange(tab, wanted.get(650), 10000);
+      await tab.click('#pause');
+      assert.ok(await waitUntilSettled(tab), 'frames or idle calls went on after the pause');
+      const { step } = await counts(tab);
+      await waitIn(tab, (n) => new URLSearchParams(window.location.search).get('steps') === String(n) &&
+        new URLSearchParams(window.location.search).has('paused'), 'the paused state in the address', 5000, step);
+      const shown = await canvasPng(tab);
+      const address = await tab.evaluate(() => window.location.href);
+      await tab.close();
+      const again = await engine.open(address);
+      await waitForFrames(again, 1);
+      assert.ok((await canvasPng(again)).equals(shown), `${address} does not show the frame that was paused`);
+
+      // Idle calls per shown frame at speeds 2 and 1/4, over 60 frames.
+      for (const [quarters, perFrame, within] of [['8', 2, 0.1], ['1', 0.25, 0.05]]) {
+        await again.evaluate((value) => {
+          const speed = document.getElementById('speed');
+          speed.value = value;
+          speed.dispatchEvent(new Event('change', { bubbles: true }));
+        }, quarters);
+        if (await again.evaluate(() => document.getElementById('pause').textContent === 'Play')) {
+          await again.click('#pause');
+        }
+        await waitIn(again, async () => (await window.morphViewer.counts()).frames > 0, 'frames');
+        const from = await counts(again);
+        await waitForFrames(again, from.frames + 60, 30000);
+        const to = await counts(again);
+        const ratio = (to.idleCalls - from.idleCalls) / (to.frames - from.frames);
+        assert.ok(Math.abs(ratio - perFrame) <= within, `speed ${quarters} / 4: ${ratio} idle calls per frame`);
+      }
+      await again.close();
     });
 
     test('Arabic reads right to left', async () => {

@@ -184,7 +184,7 @@ test('the language control opens its language\'s page with the viewer\'s state a
     query: window.location.search, heading: document.querySelector('h1').textContent,
     second: document.querySelector('#second .now').textContent, pause: document.getElementById('pause').textContent,
     code: document.getElementById('embed-code').value }));
-  assert.deepEqual({ ...shown, code: undefined }, { lang: 'de', path: '/de/', query: '?first=0&second=2&paused&lang=de',
+  assert.deepEqual({ ...shown, code: undefined }, { lang: 'de', path: '/de/', query: '?first=0&second=2&steps=0&paused&lang=de',
     heading: german['page.heading'], second: german['surface.ProductWave'], pause: german['control.play'],
     code: undefined });
   await page.waitForFunction((text) => document.getElementById('status').textContent === text, { timeout: 10000 },

@@ -219,9 +219,10 @@ test('fits any screen: no horizontal scrolling at 320 and 360 pixels, the canvas
     assert.ok(layout.right <= width, `${width} px: the canvas reaches past the screen`);
     assert.equal(layout.width, layout.height, `${width} px: the canvas is not square`);
     if (expected) assert.equal(layout.width, expected);
-    // Every control a target of at least 44 x 44 CSS pixels (WCAG 2.5.5).
-    const small = await page.$$eval('button', (all) => all.map((b) => b.getBoundingClientRect())
-      .filter((box) => box.width < 44 || box.height < 44).length);
+    // Every control shown a target of at least 44 x 44 CSS pixels (WCAG
+    // 2.5.5); those of a closed card are not shown.
+    const small = await page.$$eval('button, input, select', (all) => all.filter((b) => b.getClientRects().length > 0)
+      .map((b) => b.getBoundingClientRect()).filter((box) => box.width < 44 || box.height < 44).length);
     assert.equal(small, 0, `${width} px: a control is smaller than 44 x 44`);
     await page.close();
   }

@@ -309,7 +309,8 @@ TEST(FramePacerSpeedTest, QuartersOfAnIdleCallPerTurnAndAFrameEveryTurn) {
         int quarters;
         int idleCalls;  // in 16 turns
     };
-    for (const Case c : {Case{1, 4}, Case{2, 8}, Case{4, 16}, Case{8, 32}, Case{16, 64}, Case{0, 4}, Case{99, 64}}) {
+    for (const Case c :
+         {Case{1, 4}, Case{2, 8}, Case{4, 16}, Case{8, 32}, Case{16, 64}, Case{0, 4}, Case{99, 64}}) {
         SCOPED_TRACE(c.quarters);
         Loop loop;
         loop.frames(1);

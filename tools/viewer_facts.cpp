@@ -83,7 +83,8 @@ void printModule(std::FILE* out) {
     std::fprintf(out, "export const kKeys = Object.freeze({ stepFirst: %d, stepSecond: %d, escape: %d });\n",
                  morph::kStepFirstKey, morph::kStepSecondKey, morph::kEscapeKey);
     std::fprintf(out, "// Idle calls in one period of the morph (a full turn of its phase), rounded.\n");
-    std::fprintf(out, "export const kPeriodSteps = %ld;\n", std::lround(morph::kFullTurn / morph::kPhaseStep));
+    std::fprintf(out, "export const kPeriodSteps = %ld;\n",
+                 std::lround(morph::kFullTurn / morph::kPhaseStep));
     std::fprintf(out, "// The viewer's window: its size in pixels and its title.\n");
     std::fprintf(out, "export const kWindow = Object.freeze({ width: %d, height: %d, title: '%s' });\n",
                  morph::kWindowWidth, morph::kWindowHeight, morph::kWindowTitle);

@@ -50,7 +50,8 @@ test('"1" and "2" change the frame, other keys do not step the selections, keys 
   const start = await canvasPng(page);
   // Keys that are not "1" or "2" redraw the same frame.
   const framesBefore = (await counts(page)).frames;
-  for (const key of ['3', 'a', 'x', 'Enter', ' ', 'F1', 'ArrowLeft', 'Tab']) await page.keyboard.press(key);
+  // (The space bar and the arrows are the page's own: present.test.mjs.)
+  for (const key of ['3', 'a', 'x', 'Enter', 'F1', 'ArrowDown', 'Tab']) await page.keyboard.press(key);
   await page.waitForFunction(async (n) => (await window.morphViewer.counts()).frames > n, { timeout: 5000, polling: 50 },
     framesBefore);
   assert.ok((await canvasPng(page)).equals(start), 'a key other than 1 or 2 changed the frame');

@@ -18,7 +18,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
 import {
-  openPage, waitIn, waitForFrames, canvasPng, counts, waitUntilSettled, waitForFrame, framesAt,
+  openPage, waitIn, waitForFrames, canvasPng, counts, waitUntilSettled, framesAt,
 } from '../../scripts/lib/web.mjs';
 import { useSite, expectClean } from './session.mjs';
 
@@ -82,10 +82,9 @@ test('full screen: the largest square, drawn at that size as the renderer draws 
   await waitIn(page, () => document.fullscreenElement === null, 'full screen left');
   await waitIn(page, async () => (await window.morphViewer.counts()).frames > 0 &&
     document.body.dataset.viewer === 'running', 'the viewer running');
-  const frames = (await counts(page)).frames;
-  await waitIn(page, async (n) => (await window.morphViewer.counts()).frames > n, 'a frame at the page\'s size', 5000,
-    frames);
-  assert.deepEqual((({ width: w, height: h }) => [w, h])(PNG.sync.read(await canvasPng(page))), [400, 400]);
+  const size = async () => (({ width: w, height: h }) => `${w} x ${h}`)(PNG.sync.read(await canvasPng(page)));
+  for (let tries = 0; tries < 100 && await size() !== '400 x 400'; tries++) await new Promise((r) => setTimeout(r, 50));
+  assert.equal(await size(), '400 x 400', 'the drawing buffer after full screen');
   await expectClean(page);
   await page.close();
 });

@@ -44,7 +44,8 @@ void FramePacer::seek(std::int64_t step) {
         if (callbacks_.restoreIdleState == nullptr || checkpoints_.empty()) {
             return;
         }
-        const auto kept = std::min(step / kCheckpointSteps, static_cast<std::int64_t>(checkpoints_.size()) - 1);
+        const auto kept =
+            std::min(step / kCheckpointSteps, static_cast<std::int64_t>(checkpoints_.size()) - 1);
         callbacks_.restoreIdleState(checkpoints_[static_cast<std::size_t>(kept)]);
         step_ = kept * kCheckpointSteps;
     }

@@ -335,9 +335,14 @@ IdleState stateAt(std::int64_t step) {
     return state;
 }
 
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 bool sameBits(const IdleState& a, const IdleState& b) {
-    return std::memcmp(&a.phase, &b.phase, sizeof a.phase) == 0 &&
-           std::memcmp(&a.weight, &b.weight, sizeof a.weight) == 0;
+    return bitsOf(a.phase) == bitsOf(b.phase) && bitsOf(a.weight) == bitsOf(b.weight);
 }
 
 TEST(FramePacerSeekTest, AnyStepIsReachedExactlyAndGoingBackReplaysLittle) {

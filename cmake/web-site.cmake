@@ -91,7 +91,7 @@ add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)
 # The modules as written, then bundled for the site by esbuild (from npm,
 # with the lockfile: scripts/build installs it).
 set(morph_module_files language.js style.css page.js viewer-link.js keys.js embedding.js url-state.js protocol.js
-    texts.js viewer.js viewer-worker.js presenting.js qr.js)
+    texts.js viewer.js viewer-worker.js presenting.js presenting.css qr.js)
 foreach(file IN LISTS morph_module_files)
   configure_file(${morph_web}/${file} ${morph_modules}/${file} COPYONLY)
 endforeach()
@@ -101,7 +101,7 @@ set(morph_esbuild ${PROJECT_SOURCE_DIR}/node_modules/esbuild)
 if(NOT EXISTS ${morph_esbuild}/package.json)
   message(FATAL_ERROR "esbuild is missing: install the npm packages (npm ci, as scripts/build web does)")
 endif()
-set(morph_bundles page.js viewer-worker.js viewer.js language.js style.css qr.js)
+set(morph_bundles page.js viewer-worker.js viewer.js language.js style.css presenting.js presenting.css qr.js)
 set(morph_bundle_paths)
 foreach(file IN LISTS morph_bundles)
   list(APPEND morph_bundle_paths ${MORPH_SITE_DIR}/${file} ${MORPH_SITE_DIR}/${file}.map)

@@ -12,8 +12,11 @@
 //                    and then the wasm
 //   viewer.js        the same viewer on the page's own thread, imported by
 //                    page.js only where a worker cannot draw
+//   presenting.js    what a presenter uses (full screen, the wake lock,
+//   presenting.css   sharing, the card of keys) and its style, imported by
+//                    page.js when first asked for
 //   qr.js            the QR code of a link, with its library (uqr), imported
-//                    by page.js when the reader first asks for one
+//                    by presenting.js when the reader first asks for one
 //   language.js      the classic script of the head, minified alone
 //   style.css        the page's style with the viewer's facts in it
 // and, with --service-worker, once every other file of the site is written:
@@ -48,15 +51,17 @@ if (serviceWorker) {
 }
 
 await Promise.all([
-  // The page: viewer.js and qr.js stay modules of their own, fetched only by
-  // the fallback to the page's thread and by the QR control.
-  build({ ...common, entryPoints: ['page.js'], format: 'esm', external: ['./viewer.js', './qr.js'] }),
-  // The library it bundles is found from the modules' folder in the build
+  // The page: viewer.js and presenting.js stay modules of their own, fetched only
+  // by the fallback to the page's thread and by a presenter's first wish.
+  build({ ...common, entryPoints: ['page.js'], format: 'esm', external: ['./viewer.js', './presenting.js'] }),
+  build({ ...common, entryPoints: ['presenting.js'], format: 'esm', external: ['./qr.js'] }),
+  // The library qr.js bundles is found from the modules' folder in the build
   // tree: nodePaths points at the project's node_modules.
-  build({ ...common, entryPoints: ['qr.js'], format: 'esm', nodePaths: [new URL('../node_modules', import.meta.url).pathname] }),
+  build({ ...common, entryPoints: ['qr.js'], format: 'esm',
+    nodePaths: [new URL('../node_modules', import.meta.url).pathname] }),
   build({ ...common, entryPoints: ['viewer-worker.js', 'viewer.js'], format: 'esm' }),
   // A classic script: no module wrapper, its globals as they are.
   build({ ...common, entryPoints: ['language.js'], bundle: false }),
-  // The style, with viewer-facts.css (imported) in it.
-  build({ ...common, entryPoints: ['style.css'] }),
+  // The style, with viewer-facts.css (imported) in it; the presenter's apart.
+  build({ ...common, entryPoints: ['style.css', 'presenting.css'] }),
 ]);

@@ -55,12 +55,14 @@ constexpr bool numberedInOrder() {
 }
 static_assert(numberedInOrder(), "the surfaces are listed here out of their numbers' order");
 
-// Writes `export const CONSTANT = Object.freeze({ role: 'PREFIX<name>', ... });`
+// Writes `export const CONSTANT = Object.freeze({ role: 'PREFIX<name>', ... });`,
+// marked pure (as every constant here) so that a bundle that does not use it
+// leaves it out.
 // for ENTRIES, each with a role and the name NAME points to.
 template <typename Entry, std::size_t N>
 void printRoles(std::FILE* out, const char* constant, const Entry (&entries)[N],
                 const char* const Entry::*name, const char* prefix) {
-    std::fprintf(out, "export const %s = Object.freeze({", constant);
+    std::fprintf(out, "export const %s = /* @__PURE__ */ Object.freeze({", constant);
     for (std::size_t i = 0; i < N; ++i) {
         std::fprintf(out, "%s %s: '%s%s'", i == 0 ? "" : ",", entries[i].role, prefix, entries[i].*name);
     }
@@ -71,23 +73,27 @@ void printModule(std::FILE* out) {
     std::fprintf(
         out, "// Made by the build from the viewer's own headers (tools/viewer_facts.cpp): do not edit.\n");
     std::fprintf(out, "// The surfaces by their identifiers, in the order the keys step through them.\n");
-    std::fprintf(out, "export const kSurfaces = Object.freeze([");
+    std::fprintf(out, "export const kSurfaces = /* @__PURE__ */ Object.freeze([");
     for (std::size_t i = 0; i < std::size(kSurfaces); ++i) {
         std::fprintf(out, "%s'%s'", i == 0 ? "" : ", ", kSurfaces[i].second);
     }
     std::fprintf(out, "]);\n");
     std::fprintf(out, "// The selections the viewer starts with.\n");
-    std::fprintf(out, "export const kStart = Object.freeze({ first: %d, second: %d });\n",
+    std::fprintf(out, "export const kStart = /* @__PURE__ */ Object.freeze({ first: %d, second: %d });\n",
                  morph::firstFunction, morph::secondFunction);
     std::fprintf(out, "// The characters of the viewer's keys, as its keyboard handler takes them.\n");
-    std::fprintf(out, "export const kKeys = Object.freeze({ stepFirst: %d, stepSecond: %d, escape: %d });\n",
+    std::fprintf(out,
+                 "export const kKeys = /* @__PURE__ */ Object.freeze({ stepFirst: %d, stepSecond: %d, "
+                 "escape: %d });\n",
                  morph::kStepFirstKey, morph::kStepSecondKey, morph::kEscapeKey);
     std::fprintf(out, "// Idle calls in one period of the morph (a full turn of its phase), rounded.\n");
     std::fprintf(out, "export const kPeriodSteps = %ld;\n",
                  std::lround(morph::kFullTurn / morph::kPhaseStep));
     std::fprintf(out, "// The viewer's window: its size in pixels and its title.\n");
-    std::fprintf(out, "export const kWindow = Object.freeze({ width: %d, height: %d, title: '%s' });\n",
-                 morph::kWindowWidth, morph::kWindowHeight, morph::kWindowTitle);
+    std::fprintf(
+        out,
+        "export const kWindow = /* @__PURE__ */ Object.freeze({ width: %d, height: %d, title: '%s' });\n",
+        morph::kWindowWidth, morph::kWindowHeight, morph::kWindowTitle);
     std::fprintf(out, "// The functions of the viewer's module the page may call, by their names on it.\n");
     printRoles(out, "kExports", morph::web::kExports, &morph::web::Export::symbol, "_");
     std::fprintf(out, "// The hooks the viewer calls on its module, by their names on it.\n");

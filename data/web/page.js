@@ -5,7 +5,8 @@
 // The page: the controls and the keyboard, the status line and what a screen
 // reader hears, in the reader's language (texts.js); the timeline, the steps
 // and the speed; the address as the state shown, shared by link and QR code;
-// full screen and the screen kept awake (presenting.js); the card of keys;
+// full screen, the screen kept awake, sharing and the card of keys (presenting.js,
+// loaded when first asked for);
 // reduced motion, the screen's pixel density, the service worker; the HTML
 // that embeds the page in another, and the page embedded (?embed: the canvas
 // and the controls only); and what the viewer tells it, through its link to
@@ -15,7 +16,6 @@ import { startViewer } from './viewer-link.js';
 import { readUrlState, stateAddress } from './url-state.js';
 import { kSurfaces, kKeys, kWindow, kPeriodSteps } from './viewer-facts.js';
 import { followKeyboard } from './keys.js';
-import { presenter, wakeLock } from './presenting.js';
 import { embeddingCode, bareFlags } from './embedding.js';
 import { kLanguages } from './languages.js';
 import { kEnglish, translator, pageMessages, fillElement } from './texts.js';
@@ -267,77 +267,42 @@ controls.forward.addEventListener('click', () => stepBy(1));
 timeline.addEventListener('input', () => seek(Number(timeline.value)));
 controls.speed.addEventListener('change', () => viewer.send(toViewer.speed(Number(controls.speed.value))));
 
-// ---- Presenting: the stage full screen, the screen kept awake while the
-// morph plays there.
+// ---- Presenting (presenting.js: full screen, the screen kept awake, the link
+// shared and as a QR code, the card of keys), loaded when a presenter first
+// asks for any of it.
 const stage = element('stage');
-const presenting = presenter(stage, (active) => {
-  const control = element('fullscreen');
-  control.dataset.text = active ? 'present.leave-fullscreen' : 'present.fullscreen';
-  control.textContent = t(control.dataset.text);
-  ratioChanged();
-  keepAwake();
-});
-const keepAwake = wakeLock(() => presenting.active() && !state.paused && state.phase === 'running');
-function toggleFullscreen() {
-  presenting.toggle().catch(() => say('present.no-fullscreen'));
+let presentation = null;
+function presenting() {
+  presentation ??= import('./presenting.js').then(({ presentation: make }) => make({ stage, t, say,
+    link: () => {
+      const href = link(true);
+      writeAddress(href);
+      return href;
+    },
+    playing: () => !state.paused && state.phase === 'running',
+    changed: ratioChanged }));
+  return presentation;
 }
-element('fullscreen').addEventListener('click', toggleFullscreen);
-
-// ---- Sharing: the link to exactly what is shown, to the device's share
-// sheet where there is one, else to the clipboard; and as a QR code.
-async function share() {
-  const href = link(true);
-  writeAddress(href);
-  const data = { title: t('share.title'), url: href };
-  if (typeof navigator.share === 'function' && (!navigator.canShare || navigator.canShare(data))) {
-    try {
-      await navigator.share(data);
-      return;
-    } catch (error) {
-      if (error.name === 'AbortError') return;  // the reader closed the sheet
-    }
-  }
-  try {
-    await navigator.clipboard.writeText(href);
-    say('share.copied');
-  } catch {
-    say('share.failed', { url: href });
-  }
-}
-element('share').addEventListener('click', share);
-async function showQrCode() {
-  const href = link(true);
-  writeAddress(href);
-  // Only a presenter uses it: loaded when first asked for.
-  const { qrCode } = await import('./qr.js');
-  element('qr-code').replaceChildren(qrCode(href, t('qr.name')));
-  element('qr-link').textContent = href;
-  element('qr-card').showModal();
-}
-element('qr').addEventListener('click', () => {
-  showQrCode().catch((error) => console.error(`The QR code could not be made: ${error}`));
-});
-
-// ---- The card of keys; a card closes by its button, Escape or, the keys'
-// card, "?".
-const helpCard = element('help-card');
-const toggleHelp = () => (helpCard.open ? helpCard.close() : helpCard.showModal());
-element('help').addEventListener('click', toggleHelp);
-for (const close of document.querySelectorAll('dialog .close')) {
-  close.addEventListener('click', () => close.closest('dialog').close());
+const present = (what) => () => {
+  presenting().then((tools) => tools[what]()).catch((error) => console.error(`${what} failed: ${error}`));
+};
+const keepAwake = () => presentation?.then((tools) => tools.keepAwake());
+for (const [id, what] of [['fullscreen', 'toggleFullscreen'], ['share', 'share'], ['qr', 'showQrCode'],
+  ['help', 'toggleHelp']]) {
+  element(id).addEventListener('click', present(what));
 }
 
 // The page's own keys (keys.js); whether the page took the key.
 const actions = {
-  fullscreen: () => toggleFullscreen(),
+  fullscreen: present('toggleFullscreen'),
   pause: () => state.phase === 'running' && (togglePaused(), true),
   back: (event) => state.phase === 'running' && (stepBy(event.shiftKey ? -10 : -1), true),
   forward: (event) => state.phase === 'running' && (stepBy(event.shiftKey ? 10 : 1), true),
   stepFirst: () => (press(kKeys.stepFirst), true),
-  help: () => toggleHelp(),
+  help: present('toggleHelp'),
   // Escape leaves full screen, as browsers require, and does not end the
   // viewer there.
-  escape: () => presenting.active() && (presenting.leave(), true),
+  escape: () => document.fullscreenElement === stage && (document.exitFullscreen(), true),
 };
 followKeyboard(press, (action, event) => actions[action](event) !== false);
 
@@ -357,7 +322,7 @@ reducedMotion.addEventListener('change', () => {
 let shownPixels = 0;  // the canvas's width in device pixels, as last observed
 function pixelRatio() {
   const device = window.devicePixelRatio || 1;
-  if (!presenting.active()) return device;
+  if (document.fullscreenElement !== stage) return device;
   const pixels = shownPixels || Math.round(viewer.canvas.getBoundingClientRect().width * device);
   return pixels / kWindow.width;
 }

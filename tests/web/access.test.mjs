@@ -74,6 +74,9 @@ test('the controls by keyboard alone: focus shows, Enter and the space bar deliv
   await page.keyboard.press('Tab');
   assert.equal(await focused(), 'first');
   assert.notEqual(await page.$eval('#first', (e) => getComputedStyle(e).outlineStyle), 'none', 'no visible focus');
+  // Tab reaches the viewer too (the two so far), at its next turn: counted
+  // before a key is pressed on the control.
+  await waitIn(page, async () => (await window.morphViewer.counts()).keys === 2, 'the two Tabs delivered');
   for (const [key, wanted] of [['Enter', at11], [' ', at21]]) {
     const keys = (await counts(page)).keys;
     await page.keyboard.press(key);
@@ -201,8 +204,9 @@ const countShifts = (page) => page.evaluateOnNewDocument(() => {
   }).observe({ type: 'layout-shift', buffered: true });
 });
 
-test('fits any screen: no horizontal scrolling at 320 and 360 pixels, the canvas square, 400 pixels on a wide one, 44-pixel controls, nothing moves as it starts', async () => {
-  for (const [width, height, expected] of [[320, 640, null], [360, 740, null], [412, 823, null], [1280, 800, 400]]) {
+test('fits any screen: no horizontal scrolling at 320 and 360 pixels and a phone held sideways, the canvas square, 400 pixels on a wide one, 44-pixel controls, nothing moves as it starts', async () => {
+  for (const [width, height, expected] of [[320, 640, null], [360, 740, null], [740, 360, 400], [412, 823, null],
+    [1280, 800, 400]]) {
     const page = await openPage(browser, base, { viewport: { width, height, deviceScaleFactor: 1 }, prepare: countShifts });
     await waitForFrames(page, 1);
     // The page is whole once its texts are in and the viewer draws; what the

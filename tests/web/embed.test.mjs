@@ -4,7 +4,8 @@
 
 // The page inside another, in Debian's headless Chromium: the HTML the page
 // offers to embed it, pasted into a course page served from another origin
-// (another port); there the frame shows the canvas and the controls only,
+// (another port); there the frame shows the canvas and the controls only
+// (a step and full screen work there too),
 // fitted to the frame, takes taps and, once it has the focus, keys, and
 // leaves the focus of the page around it alone. And the page's own policy: a
 // host that sends no header still serves it under the policy.
@@ -14,7 +15,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  serveSite, openPage, waitForFrames, canvasPng, counts, kPhone, kPolicy, waitForFrame, staysStill, framesAt,
+  serveSite, openPage, waitIn, waitForFrames, canvasPng, counts, kPhone, kPolicy, waitForFrame, staysStill, framesAt,
 } from '../../scripts/lib/web.mjs';
 import { useSite, expectClean, kSite } from './session.mjs';
 
@@ -33,6 +34,7 @@ test('the offered HTML, pasted into a page of another origin: canvas and control
   const snippet = await full.evaluate(() => document.getElementById('embed-code').value);
   await full.close();
   assert.match(snippet, /^<iframe src="[^"]*\?first=1&amp;second=3&amp;paused&amp;lang=de&amp;embed" title="[^"]+" width="\d+" height="\d+"/);
+  assert.match(snippet, / allow="fullscreen; screen-wake-lock"/);
 
   const folder = mkdtempSync(join(tmpdir(), 'morph-course-'));
   writeFileSync(join(folder, 'index.html'), `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8">
@@ -83,6 +85,15 @@ ${snippet}
     assert.ok(await staysStill(frame, 500), 'keys of the course page changed the frame');
     assert.equal((await counts(frame)).keys, keys, 'keys of the course page reached the frame\'s viewer');
     assert.ok((await canvasPng(frame)).equals(keyed));
+    // The time and presenting controls work in the frame too: a step
+    // forward, and full screen, which the frame allows.
+    const { step } = await counts(frame);
+    await (await frame.$('#forward')).tap();
+    await waitIn(frame, async (n) => (await window.morphViewer.counts()).step === n + 1, 'a step in the frame', 5000,
+      step);
+    await (await frame.$('#fullscreen')).tap();
+    await waitIn(frame, () => document.fullscreenElement?.id === 'stage', 'full screen in the frame');
+    await frame.evaluate(() => document.exitFullscreen());
     assert.deepEqual(await frame.evaluate(() => window.policyViolations), []);
     await page.close();
   } finally {

@@ -101,7 +101,7 @@ test('every surface of the viewer has a name in every language, keyed by its ide
 // page shows those names is tested in the browser (access.test.mjs).
 test('the page names only keys that English has, and every English key is named by the page', () => {
   const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));
-  const page = source('page.js');
+  const page = ['page.js', 'presenting.js'].map(source).join('\n');
   const marked = pageElements().flatMap(({ attributes }) => Object.entries(attributes)
     .filter(([name]) => name === 'data-text' || name === 'data-options' || name.startsWith('data-text-'))
     .map(([, key]) => key));

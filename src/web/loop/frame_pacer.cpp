@@ -22,14 +22,13 @@ void FramePacer::setSpeed(int quarters) {
 
 void FramePacer::advance() {
     const bool tracked = callbacks_.saveIdleState != nullptr;
-    if (tracked && checkpoints_.empty()) {
-        checkpoints_.push_back(callbacks_.saveIdleState());
+    if (tracked && kept_ == 0) {
+        checkpoints_[kept_++] = callbacks_.saveIdleState();
     }
     callbacks_.idle();
     ++step_;
-    const auto kept = static_cast<std::int64_t>(checkpoints_.size());
-    if (tracked && step_ == kept * kCheckpointSteps) {
-        checkpoints_.push_back(callbacks_.saveIdleState());
+    if (tracked && kept_ < kCheckpoints && step_ == static_cast<std::int64_t>(kept_) * kCheckpointSteps) {
+        checkpoints_[kept_++] = callbacks_.saveIdleState();
     }
 }
 
@@ -41,13 +40,12 @@ void FramePacer::seek(std::int64_t step) {
     if (step < step_) {
         // Back: from the kept state at or before STEP. Without a way to put a
         // state back there is no going back.
-        if (callbacks_.restoreIdleState == nullptr || checkpoints_.empty()) {
+        if (callbacks_.restoreIdleState == nullptr || kept_ == 0) {
             return;
         }
-        const auto kept =
-            std::min(step / kCheckpointSteps, static_cast<std::int64_t>(checkpoints_.size()) - 1);
-        callbacks_.restoreIdleState(checkpoints_[static_cast<std::size_t>(kept)]);
-        step_ = kept * kCheckpointSteps;
+        const auto kept = std::min(static_cast<std::size_t>(step / kCheckpointSteps), kept_ - 1);
+        callbacks_.restoreIdleState(checkpoints_[kept]);
+        step_ = static_cast<std::int64_t>(kept) * kCheckpointSteps;
     }
     while (step_ < step) {
         advance();

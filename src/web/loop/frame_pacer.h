@@ -25,10 +25,10 @@
 // kCheckpointSteps steps, so that going back replays at most that many.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 namespace morph::web {
 
@@ -98,8 +98,11 @@ public:
     static constexpr int kQuartersPerCall = 4;
     static constexpr int kLeastSpeed = 1;
     static constexpr int kGreatestSpeed = 16;
-    // The idle calls' state is kept every this many steps, for going back.
+    // The idle calls' state is kept every this many steps, for going back,
+    // up to kCheckpoints of them (2^28 steps, 52 days at 60 frames a second);
+    // past those, going back replays from the last.
     static constexpr std::int64_t kCheckpointSteps = 65536;
+    static constexpr std::size_t kCheckpoints = 4096;
 
     FramePacer(Clock& clock, Fence& fence) : clock_(clock), fence_(fence) {}
 
@@ -150,8 +153,10 @@ private:
     // One idle call, counted as a step, its state kept where due.
     void advance();
 
-    // The idle calls' state at steps 0, kCheckpointSteps, 2 kCheckpointSteps, ...
-    std::vector<IdleState> checkpoints_;
+    // The idle calls' state at steps 0, kCheckpointSteps, 2 kCheckpointSteps,
+    // ..., the first `kept_` of them (a fixed array: no allocation in a frame).
+    std::array<IdleState, kCheckpoints> checkpoints_{};
+    std::size_t kept_ = 0;
 
     Clock& clock_;
     Fence& fence_;

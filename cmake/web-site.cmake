@@ -79,11 +79,13 @@ foreach(locale IN LISTS morph_languages)
   list(APPEND morph_text_paths ${MORPH_SITE_DIR}/${tag}/index.html ${morph_modules}/texts/${tag}.json)
   list(APPEND morph_catalogs ${morph_po}/${locale}.po)
 endforeach()
+# The scripts that say messages as the page runs: each page holds those.
+set(morph_speaking_scripts ${morph_web}/page.js ${morph_web}/presenting.js)
 add_custom_command(OUTPUT ${morph_modules}/languages.js ${morph_text_paths}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}
-          ${morph_web}/index.html ${MORPH_SITE_DIR} ${morph_modules}
+          ${morph_web}/index.html ${MORPH_SITE_DIR} ${morph_modules} ${morph_speaking_scripts}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
-          ${morph_web}/index.html
+          ${morph_web}/index.html ${morph_speaking_scripts}
   COMMENT "Writing the page's texts"
   VERBATIM)
 add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)

@@ -15,7 +15,9 @@ and writes into the site folder:
                     in the element marked data-options="key" as options, each
                     named by its own catalog's message of that key, in a
                     language's folder a base address of the site's own, and
-                    at the end of its body every message of its language in
+                    at the end of its body the messages its scripts say (those
+                    they name, 'status.paused', or whose prefix they name in a
+                    template, `surface.${...}`), in its language, in
                     <script type="application/json" id="messages">, for the
                     texts the script changes as the page runs (a message the
                     language lacks is the English one); read and written again
@@ -28,7 +30,7 @@ and into the modules' folder, where the page's scripts are bundled from:
 A catalog's name is a gettext locale (pt_BR); the page's tag is its BCP 47
 form (pt-BR).
 
-Usage: page_texts.py TEMPLATE PO_DIR INDEX_HTML SITE_DIR MODULES_DIR
+Usage: page_texts.py TEMPLATE PO_DIR INDEX_HTML SITE_DIR MODULES_DIR SCRIPT...
 """
 import html
 import html.parser
@@ -127,7 +129,8 @@ class Filler(html.parser.HTMLParser):
         text = self.text
         if text is None:
             if tag == 'body':
-                self.out.append(script_messages(self.messages))
+                said = {key: text for key, text in self.messages.items() if key in self.said}
+                self.out.append(script_messages(said))
             self.out.append(raw)
             return
         if text['depth'] == 0:
@@ -175,6 +178,15 @@ class Filler(html.parser.HTMLParser):
         return f'<{tag}{written}{" /" if raw.endswith("/>") else ""}>'
 
 
+def said_by(scripts, keys):
+    """The KEYS the SCRIPTS (their paths) say: named as a quoted literal, or of
+    a prefix they name in a template literal."""
+    text = ''.join(open(script, encoding='utf-8').read() for script in scripts)
+    named = set(re.findall(r"'([a-z]+\.[a-z.-]+)'", text))
+    prefixes = set(re.findall(r"`([a-z]+)\.\$\{", text))
+    return {key for key in keys if key in named or key.split('.')[0] in prefixes}
+
+
 def script_messages(messages):
     """MESSAGES as a data block the page's script reads: JSON, which the
     browser does not run (the page's policy allows no inline script), with
@@ -183,11 +195,12 @@ def script_messages(messages):
     return f'<script type="application/json" id="messages">{data}</script>\n'
 
 
-def fill(page, messages, root, languages, base=None):
+def fill(page, messages, root, languages, said, base=None):
     """PAGE with MESSAGES' text in every translated element and attribute, ROOT's
-    attributes on its root element, LANGUAGES' names as options, and BASE as
-    its base address."""
+    attributes on its root element, LANGUAGES' names as options, BASE as its
+    base address, and the messages of the keys SAID for its script."""
     filler = Filler(messages, root, base, languages)
+    filler.said = said
     filler.feed(page)
     filler.close()
     if filler.text is not None:
@@ -195,11 +208,12 @@ def fill(page, messages, root, languages, base=None):
     return ''.join(filler.out)
 
 
-def main(template, po_dir, index_html, site, modules):
+def main(template, po_dir, index_html, site, modules, *scripts):
     with open(os.path.join(po_dir, 'LINGUAS'), encoding='utf-8') as linguas:
         locales = linguas.read().split()
     os.makedirs(os.path.join(modules, 'texts'), exist_ok=True)
     english = page_messages(template, english=True)
+    said = said_by(scripts, english)
     catalogs = {'en': english}
     for locale in locales:
         catalogs[tag_of(locale)] = page_messages(os.path.join(po_dir, locale + '.po'), english=False)
@@ -219,16 +233,16 @@ def main(template, po_dir, index_html, site, modules):
     for tag, messages in catalogs.items():
         root = {'lang': tag, 'dir': direction(tag), 'data-languages': named}
         if tag == 'en':
-            filled, folder = fill(source, english, root, catalogs), site
+            filled, folder = fill(source, english, root, catalogs, said), site
         else:
             # Its own folder, whose page takes the site's files from the one above.
-            filled, folder = fill(source, {**english, **messages}, root, catalogs, '../'), os.path.join(site, tag)
+            filled, folder = fill(source, {**english, **messages}, root, catalogs, said, '../'), os.path.join(site, tag)
             os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, 'index.html'), 'w', encoding='utf-8') as out:
             out.write(filled)
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -58,14 +58,24 @@ test('the language: ?lang= first, then the browser\'s languages in order, by lan
   }
 });
 
-test('each page holds every message in its language, English where the language has none; placeholders are named and filled as given', () => {
+// The keys the page's scripts say: named in them, and the surfaces' (named
+// by the viewer's identifiers).
+const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));
+const scriptKeys = new Set([
+  ...[...['page.js', 'presenting.js'].map(source).join('\n').matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1])
+    .filter((key) => prefixes.has(key.split('.')[0])),
+  ...kSurfaces.map((id) => `surface.${id}`),
+]);
+const only = (messages, keys) => Object.fromEntries(Object.entries(messages).filter(([key]) => keys.has(key)));
+
+test('each page holds the messages its scripts say in its language, English where the language has none; placeholders are named and filled as given', () => {
   for (const { tag } of kLanguages) {
     const page = site(tag === 'en' ? 'index.html' : `${tag}/index.html`);
     const data = pageElements(page).filter(({ tag: name, attributes }) => name === 'script' &&
       attributes.id === 'messages');
     assert.equal(data.length, 1, `${tag}: messages in ${data.length} elements`);
     assert.equal(data[0].attributes.type, 'application/json', `${tag}: the messages are not a data block`);
-    assert.deepEqual(JSON.parse(data[0].text), { ...english, ...catalog(tag) }, tag);
+    assert.deepEqual(JSON.parse(data[0].text), only({ ...english, ...catalog(tag) }, scriptKeys), tag);
   }
   const t = translator({ 'a.b': 'Zwischen {first} und {second}.' });
   assert.equal(t('a.b', { first: 'Ebene', second: 'Welle' }), 'Zwischen Ebene und Welle.');
@@ -100,16 +110,10 @@ test('every surface of the viewer has a name in every language, keyed by its ide
 // Surfaces are named by their identifiers (surface.<identifier>); that the
 // page shows those names is tested in the browser (access.test.mjs).
 test('the page names only keys that English has, and every English key is named by the page', () => {
-  const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));
-  const page = ['page.js', 'presenting.js'].map(source).join('\n');
   const marked = pageElements().flatMap(({ attributes }) => Object.entries(attributes)
     .filter(([name]) => name === 'data-text' || name === 'data-options' || name.startsWith('data-text-'))
     .map(([, key]) => key));
-  const named = new Set([
-    ...[...page.matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1]).filter((key) => prefixes.has(key.split('.')[0])),
-    ...marked,
-    ...kSurfaces.map((id) => `surface.${id}`),
-  ]);
+  const named = new Set([...scriptKeys, ...marked]);
   assert.deepEqual([...named].filter((key) => !(key in english)), [], 'keys the page names that English lacks');
   assert.deepEqual(Object.keys(english).filter((key) => !named.has(key)), [], 'English keys the page never names');
 });

@@ -318,11 +318,15 @@ TEST(FramePacerSpeedTest, QuartersOfAnIdleCallPerTurnAndAFrameEveryTurn) {
         const int idle = loop.pacer.idleCalls();
         const std::int64_t step = loop.pacer.step();
         const int shown = loop.fence.shown;
+        const std::size_t told = record.steps.size();
         loop.frames(16);
         EXPECT_EQ(loop.pacer.idleCalls() - idle, c.idleCalls);
         EXPECT_EQ(loop.pacer.step() - step, c.idleCalls);
         EXPECT_EQ(loop.fence.shown - shown, 16) << "a turn drew no frame";
-        EXPECT_EQ(record.steps.back(), loop.pacer.step()) << "the page was not told the step";
+        EXPECT_EQ(record.steps.size() - told, 16 / FramePacer::kTurnsPerStepReport)
+            << "the page was told the step more or less often than every few turns";
+        loop.pacer.setPaused(true);
+        EXPECT_EQ(record.steps.back(), loop.pacer.step()) << "the page was not told the step it paused at";
     }
 }
 

@@ -10,8 +10,8 @@
 namespace morph::web {
 
 void FramePacer::pressKey(unsigned char key) {
-    if (!stopped_ && pendingKeys_.size() < kMaxQueuedKeys) {
-        pendingKeys_.push_back(key);
+    if (!stopped_ && keyCount_ < kMaxQueuedKeys) {
+        pendingKeys_[(firstKey_ + keyCount_++) % kMaxQueuedKeys] = key;
     }
 }
 
@@ -52,7 +52,20 @@ void FramePacer::seek(std::int64_t step) {
     }
     credit_ = 0;
     redisplayPosted_ = true;
-    if (callbacks_.stepped != nullptr) {
+    tellStep();
+}
+
+void FramePacer::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused) {
+        tellStep();
+    }
+}
+
+void FramePacer::tellStep() {
+    turnsUntold_ = 0;
+    if (step_ != toldStep_ && callbacks_.stepped != nullptr) {
+        toldStep_ = step_;
         callbacks_.stepped(step_);
     }
 }
@@ -113,10 +126,10 @@ void FramePacer::runTurn() {
     if (stopped_ || contextLost_) {
         return;
     }
-    if (!pendingKeys_.empty()) {
-        while (!pendingKeys_.empty()) {
-            const unsigned char key = pendingKeys_.front();
-            pendingKeys_.pop_front();
+    if (keyCount_ > 0) {
+        for (; keyCount_ > 0; --keyCount_) {
+            const unsigned char key = pendingKeys_[firstKey_];
+            firstKey_ = (firstKey_ + 1) % kMaxQueuedKeys;
             if (callbacks_.keyboard != nullptr) {
                 ++keysDelivered_;
                 callbacks_.keyboard(key, 0, 0);
@@ -144,8 +157,9 @@ void FramePacer::runTurn() {
         // Slower than one idle call per turn: the same step is drawn again,
         // so that frames keep coming at the display's rate.
         redisplayPosted_ = true;
-    } else if (callbacks_.stepped != nullptr) {
-        callbacks_.stepped(step_);
+    }
+    if (++turnsUntold_ >= kTurnsPerStepReport) {
+        tellStep();
     }
 }
 

@@ -28,7 +28,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 
 namespace morph::web {
 
@@ -103,6 +102,10 @@ public:
     // past those, going back replays from the last.
     static constexpr std::int64_t kCheckpointSteps = 65536;
     static constexpr std::size_t kCheckpoints = 4096;
+    // While it plays, the page is told the step after every this many turns
+    // (15 times a second at 60 Hz: enough for a timeline to follow, and no
+    // message and page update every frame); exactly after a seek and a pause.
+    static constexpr int kTurnsPerStepReport = 4;
 
     FramePacer(Clock& clock, Fence& fence) : clock_(clock), fence_(fence) {}
 
@@ -113,8 +116,9 @@ public:
     // A key for the keyboard callback, delivered at the next turn; ignored
     // once the loop has stopped.
     void pressKey(unsigned char key);
-    // Paused, turns make no idle calls; keys still redraw.
-    void setPaused(bool paused) { paused_ = paused; }
+    // Paused, turns make no idle calls; keys still redraw. The page is told
+    // the step it pauses at.
+    void setPaused(bool paused);
     // QUARTERS idle calls per turn, clamped to kLeastSpeed..kGreatestSpeed.
     // Below one, every turn still redraws, so that each shown frame is that
     // of its step.
@@ -152,6 +156,8 @@ private:
     void showOrRetry();
     // One idle call, counted as a step, its state kept where due.
     void advance();
+    // Tells the page the step, if it has changed since it was last told.
+    void tellStep();
 
     // The idle calls' state at steps 0, kCheckpointSteps, 2 kCheckpointSteps,
     // ..., the first `kept_` of them (a fixed array: no allocation in a frame).
@@ -161,7 +167,11 @@ private:
     Clock& clock_;
     Fence& fence_;
     LoopCallbacks callbacks_;
-    std::deque<unsigned char> pendingKeys_;
+    // Keys pressed since the last turn, in order: a fixed ring, as the loop
+    // allocates nothing while it runs.
+    std::array<unsigned char, kMaxQueuedKeys> pendingKeys_{};
+    std::size_t firstKey_ = 0;
+    std::size_t keyCount_ = 0;
     bool redisplayPosted_ = false;
     bool paused_ = false;
     bool hidden_ = false;
@@ -175,7 +185,9 @@ private:
     int keysDelivered_ = 0;
     std::int64_t step_ = 0;
     int speed_ = kQuartersPerCall;
-    int credit_ = 0;  // quarters of an idle call owed by earlier turns
+    int credit_ = 0;              // quarters of an idle call owed by earlier turns
+    int turnsUntold_ = 0;         // playing turns since the page was told the step
+    std::int64_t toldStep_ = -1;  // the step the page was last told
 };
 
 }  // namespace morph::web

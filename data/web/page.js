@@ -13,10 +13,10 @@
 // the viewer (viewer-link.js).
 import { toViewer, kQuestions } from './protocol.js';
 import { startViewer } from './viewer-link.js';
-import { readUrlState, stateAddress } from './url-state.js';
+import { readUrlState, stateAddress, bareFlags } from './url-state.js';
 import { kSurfaces, kKeys, kWindow, kPeriodSteps } from './viewer-facts.js';
 import { followKeyboard } from './keys.js';
-import { embeddingCode, bareFlags } from './embedding.js';
+import { embeddingCode } from './embedding.js';
 import { kLanguages } from './languages.js';
 import { kEnglish, translator, pageMessages, fillElement } from './texts.js';
 

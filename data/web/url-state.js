@@ -44,9 +44,13 @@ export function readUrlState(search) {
   return { start: { ...start, paused: parameters.has('paused') }, problems };
 }
 
+// A query's flags without their empty values: "paused", not "paused=".
+export const bareFlags = (query) => query.replace(/=(?=&|$)/g, '');
+
 // The address HREF with the state { first, second, steps, paused } in its
 // query, in place of any earlier one, the other parameters kept (lang,
-// embed); steps only where given (null: none), paused as a bare flag.
+// embed) after it in their order; steps only where given (null: none),
+// paused as a bare flag.
 export function stateAddress(href, { first, second, steps, paused }) {
   const url = new URL(href);
   const query = new URLSearchParams({ first, second });
@@ -56,6 +60,6 @@ export function stateAddress(href, { first, second, steps, paused }) {
   for (const [name, value] of new URLSearchParams(url.search)) {
     if (!['first', 'second', 'steps', 'paused'].includes(name)) query.append(name, value);
   }
-  url.search = query.toString().replace(/=(?=&|$)/g, '');
+  url.search = bareFlags(query.toString());
   return url.href;
 }

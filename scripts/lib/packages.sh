@@ -1,6 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# The package lists below are read by the scripts that source this file.
+# shellcheck disable=SC2034
 
 # Installs the Debian packages the project needs, where any are missing.
 # Sourced by the scripts; uses apt-get as root, or through sudo where that

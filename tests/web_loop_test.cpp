@@ -296,6 +296,24 @@ TEST_F(FramePacerTest, ExitStopsEverythingAndKeysAfterItAreIgnored) {
     EXPECT_EQ(clock.requests, 1) << "the loop started again after exit";
 }
 
+// A window no one sees (hidden, paused) draws when asked, at once, and only
+// while it can.
+TEST_F(FramePacerTest, DrawNowDrawsAHiddenWindowAtOnceWhileItCan) {
+    pacer.setHidden(true);
+    frames(1);
+    calls();
+    EXPECT_TRUE(pacer.drawNow());
+    EXPECT_EQ(calls(), "d");
+    frames(2);
+    EXPECT_EQ(calls(), "") << "a hidden window runs no turn";
+    pacer.loseContext();
+    EXPECT_FALSE(pacer.drawNow());
+    pacer.restoreContext();
+    pacer.stop();
+    EXPECT_FALSE(pacer.drawNow());
+    EXPECT_EQ(calls(), "");
+}
+
 TEST_F(FramePacerTest, KeysBeyondTheQueuesBoundAreDropped) {
     for (std::size_t i = 0; i < FramePacer::kMaxQueuedKeys + 10; ++i) {
         pacer.pressKey('x');
@@ -412,7 +430,8 @@ public:
 
 // Scripts of what the page and the loop do, one letter each: A attach, R a
 // new size, D the context lost, E a frame ended, L a look by the loop (Y: it
-// may draw, N: not yet), b the GPU busy from now, g done. The record is the GL
+// may draw, N: not yet), S the frame shown at once, b the GPU busy from now,
+// g done. The record is the GL
 // calls and the looks' answers, in order.
 TEST(PresenterTest, WhichFrameIsShownAndWhen) {
     struct Case {
@@ -433,6 +452,8 @@ TEST(PresenterTest, WhichFrameIsShownAndWhen) {
         // A new pixel ratio between a shown frame and the turn that draws:
         // the frame that turn draws is at the new size, and is shown.
         {"a frame drawn after a new size is shown, not cleared", "ALLELRELL", "csfNprYfprsYfprsYY", 2},
+        // A window no one sees: its frame copied at once, drawn or not.
+        {"a frame shown at once is copied whether the GPU is done or not", "ESAbESL", "frsY", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -454,6 +475,9 @@ TEST(PresenterTest, WhichFrameIsShownAndWhen) {
                     break;
                 case 'L':
                     output.calls += presenter.showFinishedFrame() ? 'Y' : 'N';
+                    break;
+                case 'S':
+                    presenter.showNow();
                     break;
                 case 'b':
                     output.busy = true;

@@ -98,6 +98,13 @@ void printModule(std::FILE* out) {
     printRoles(out, "kExports", morph::web::kExports, &morph::web::Export::symbol, "_");
     std::fprintf(out, "// The hooks the viewer calls on its module, by their names on it.\n");
     printRoles(out, "kHooks", morph::web::kHooks, &morph::web::Hook::name, "");
+    std::fprintf(out,
+                 "// How the mesh hook's numbers are laid out: per vertex, and its primitives' codes.\n");
+    std::fprintf(out,
+                 "export const kMesh = /* @__PURE__ */ Object.freeze({ valuesPerVertex: %d, lines: %d, "
+                 "lineLoop: %d, quads: %d });\n",
+                 morph::web::kMeshValuesPerVertex, morph::web::kMeshLines, morph::web::kMeshLineLoop,
+                 morph::web::kMeshQuads);
 }
 
 void printExports(std::FILE* out) {

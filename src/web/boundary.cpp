@@ -5,16 +5,52 @@
 // The functions the page calls on the viewer's module, as boundary.h lists
 // them: the start, before main runs; keys, the pause, a hidden page and the
 // pixel density while it runs; counts for the page's tests and benchmark;
-// the selections, to name the surfaces shown.
+// the selections, to name the surfaces shown; and, for a viewer no one sees,
+// frames drawn at once and the numbers of the mesh.
 #include <emscripten.h>
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "app/view_state.h"
 #include "geometry/surface.h"
+#include "render/scene.h"
 #include "web/boundary.h"
 #include "web/page_window.h"
+
+namespace {
+
+// A step from the page: a whole number of idle calls since the start, 0 to
+// 2^53 (beyond, a double no longer holds every whole number); -1 for
+// anything else (negative, not finite, not whole, too large).
+std::int64_t stepOf(double step) {
+    constexpr double kGreatestStep = 9007199254740992.0;  // 2^53
+    if (step >= 0.0 && step <= kGreatestStep && step == std::floor(step)) {
+        return static_cast<std::int64_t>(step);
+    }
+    return -1;
+}
+
+float codeOf(morph::web::Primitive primitive) {
+    switch (primitive) {
+        case morph::web::Primitive::Lines:
+            return morph::web::kMeshLines;
+        case morph::web::Primitive::LineLoop:
+            return morph::web::kMeshLineLoop;
+        case morph::web::Primitive::Quads:
+            return morph::web::kMeshQuads;
+        case morph::web::Primitive::None:
+            break;
+    }
+    return 0.0F;
+}
+
+// Hands the page VALUES (COUNT floats) through the mesh hook, as a copy.
+EM_JS(void, callPageMesh, (const char* hook, const float* values, int count),
+      { Module[UTF8ToString(hook)](HEAPF32.slice(values >> 2, (values >> 2) + count)); });
+
+}  // namespace
 
 extern "C" {
 
@@ -74,10 +110,43 @@ EMSCRIPTEN_KEEPALIVE void morph_web_set_speed(int quarters) {
 // start. Anything else (negative, not finite, beyond 2^53, where a double no
 // longer holds every whole number) is ignored.
 EMSCRIPTEN_KEEPALIVE void morph_web_seek(double step) {
-    constexpr double kGreatestStep = 9007199254740992.0;  // 2^53
-    if (step >= 0.0 && step <= kGreatestStep && step == std::floor(step)) {
-        morph::web::seek(static_cast<std::int64_t>(step));
+    if (const std::int64_t valid = stepOf(step); valid >= 0) {
+        morph::web::seek(valid);
     }
+}
+
+// The frame of STEP (as for seek), drawn onto the canvas before this
+// returns, so that the page can read it in the same task: 1 if drawn.
+EMSCRIPTEN_KEEPALIVE int morph_web_render(double step) {
+    const std::int64_t valid = stepOf(step);
+    return valid >= 0 && morph::web::renderNow(valid) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double morph_web_weight() {
+    return static_cast<double>(morph::morphWeight);
+}
+
+// The vertices the viewer hands to GL for its mesh, then its axes, at WEIGHT
+// (the viewer's own drawing, run with its vertices kept rather than drawn),
+// handed to the page's mesh hook. The shown step's weight is left as it was.
+EMSCRIPTEN_KEEPALIVE void morph_web_mesh(float weight) {
+    std::vector<morph::web::SpecifiedVertex> specified;
+    const float shown = morph::morphWeight;
+    morph::morphWeight = weight;
+    morph::web::recordVertices(
+        [] {
+            morph::drawMorphMesh();
+            morph::drawAxes();
+        },
+        specified);
+    morph::morphWeight = shown;
+    std::vector<float> values;
+    values.reserve(specified.size() * morph::web::kMeshValuesPerVertex);
+    for (const auto& vertex : specified) {
+        values.insert(values.end(), {codeOf(vertex.primitive), vertex.normal[0], vertex.normal[1],
+                                     vertex.normal[2], vertex.x, vertex.y, vertex.z});
+    }
+    callPageMesh(morph::web::kHookMesh.name, values.data(), static_cast<int>(values.size()));
 }
 
 EMSCRIPTEN_KEEPALIVE double morph_web_step() {

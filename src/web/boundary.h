@@ -44,7 +44,11 @@ struct Export {
 // setSpeed (quarter idle calls per turn, 1 to 16; 4 is the viewer's pace);
 // seek (a step, the idle calls since the start, 0 or more); frames, idleCalls
 // and keys (counts since the page started), step (the step shown); first and
-// second (the selections, 0 to 5, after keys).
+// second (the selections, 0 to 5, after keys). For pictures, recordings and
+// the model, on a viewer of their own that no one sees: render (a step, as
+// seek, drawn onto the canvas at once; 1 if drawn, else 0), weight (the
+// morph's weight at the step, 0 to 1) and mesh (the vertices the viewer hands
+// to GL for the mesh and the axes at a weight, 0 to 1, given to the mesh hook).
 inline constexpr Export kExports[] = {
     {"start", "morph_web_start"},
     {"press", "morph_web_press"},
@@ -59,6 +63,9 @@ inline constexpr Export kExports[] = {
     {"step", "morph_web_step"},
     {"first", "morph_web_first"},
     {"second", "morph_web_second"},
+    {"render", "morph_web_render"},
+    {"weight", "morph_web_weight"},
+    {"mesh", "morph_web_mesh"},
 };
 
 // A hook the viewer calls on the page: its role and its name on the module.
@@ -69,11 +76,22 @@ struct Hook {
 
 // The window's title (a string); no WebGL 2 that can run the viewer; keys
 // delivered (the selections may have changed); the step changed (the step
-// and the weight it shows, two numbers).
+// and the weight it shows, two numbers); the vertices mesh() asked for (a
+// Float32Array of kMeshValuesPerVertex numbers a vertex, in the order the
+// viewer specified them).
 inline constexpr Hook kHookTitle = {"title", "onTitle"};
 inline constexpr Hook kHookNoWebGl = {"noWebGl", "onNoWebGl"};
 inline constexpr Hook kHookKeysDelivered = {"keysDelivered", "onKeysDelivered"};
 inline constexpr Hook kHookStepped = {"stepped", "onStepped"};
-inline constexpr Hook kHooks[] = {kHookTitle, kHookNoWebGl, kHookKeysDelivered, kHookStepped};
+inline constexpr Hook kHookMesh = {"mesh", "onMesh"};
+inline constexpr Hook kHooks[] = {kHookTitle, kHookNoWebGl, kHookKeysDelivered, kHookStepped, kHookMesh};
+
+// A vertex of mesh(): what the viewer's glBegin drew (kMeshLines for the
+// axes, kMeshLineLoop for a cell's outline, kMeshQuads for its facet), the
+// normal current at it (x, y, z) and its position (x, y, z).
+inline constexpr int kMeshValuesPerVertex = 7;
+inline constexpr int kMeshLines = 1;
+inline constexpr int kMeshLineLoop = 2;
+inline constexpr int kMeshQuads = 3;
 
 }  // namespace morph::web

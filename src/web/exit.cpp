@@ -8,9 +8,11 @@
 // ends the runtime, which tells the page (Module.onExit) the exit status.
 #include <emscripten.h>
 
+#include <cstdlib>  // the C library's declaration, noreturn, which this one replaces
+
 #include "web/page_window.h"
 
-extern "C" [[noreturn]] void exit(int status) {
+extern "C" void exit(int status) {
     morph::web::stopLoop();
     emscripten_force_exit(status);
     __builtin_unreachable();

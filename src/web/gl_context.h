@@ -18,6 +18,15 @@
 
 namespace morph::web {
 
+// A vertex as the viewer specified it: the primitive of its glBegin, the
+// normal current at its glVertex, and its object coordinates, all as handed
+// to GL.
+struct SpecifiedVertex {
+    Primitive primitive;
+    Vec3f normal;
+    float x, y, z;
+};
+
 class GlContext {
 public:
     explicit GlContext(Backend& backend) : backend_(backend) {}
@@ -45,6 +54,9 @@ public:
     bool insideBegin = false;
     std::vector<Vertex> primitiveVertices;
     Pieces queued;  // assembled since the last flush, in drawing order
+    // While set, the vertices specified are kept here instead of drawn: the
+    // numbers the viewer hands to GL, for the page's model of the morph.
+    std::vector<SpecifiedVertex>* recording = nullptr;
 
     Backend& backend() { return backend_; }
 

@@ -265,6 +265,23 @@ void setPixelRatio(double ratio) {
     }
 }
 
+bool renderNow(std::int64_t step) {
+    window.pacer.seek(step);
+    if (!window.created || !window.pacer.drawNow()) {
+        return false;
+    }
+    window.backend.presenter().showNow();
+    return true;
+}
+
+void recordVertices(void (*draw)(), std::vector<SpecifiedVertex>& into) {
+    const GlState state = window.gl.state;
+    window.gl.recording = &into;
+    draw();
+    window.gl.recording = nullptr;
+    window.gl.state = state;
+}
+
 int framesShown() {
     return window.backend.presenter().framesShown();
 }

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "web/boundary.h"
+#include "web/gl_context.h"
 
 namespace morph::web {
 
@@ -52,6 +54,14 @@ void seek(std::int64_t step);
 // Idle calls since the start: those before the first frame, the loop's and
 // a seek's.
 std::int64_t step();
+
+// For pictures and recordings of a window no one sees (a hidden one, with
+// no animation frames): takes the morph to STEP as seek() does and draws its
+// frame onto the canvas now; false where nothing could be drawn.
+bool renderNow(std::int64_t step);
+// Runs DRAW (some of the viewer's own drawing) with the vertices it
+// specifies kept in INTO rather than drawn, and GL's state as it was after.
+void recordVertices(void (*draw)(), std::vector<SpecifiedVertex>& into);
 
 // Counts since the page started: frames shown, idle calls made by the loop
 // (not those before the first frame) and keys delivered.

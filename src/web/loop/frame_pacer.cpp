@@ -55,6 +55,15 @@ void FramePacer::seek(std::int64_t step) {
     tellStep();
 }
 
+bool FramePacer::drawNow() {
+    if (stopped_ || contextLost_ || callbacks_.display == nullptr) {
+        return false;
+    }
+    redisplayPosted_ = false;
+    callbacks_.display();
+    return true;
+}
+
 void FramePacer::setPaused(bool paused) {
     paused_ = paused;
     if (paused) {

@@ -126,6 +126,10 @@ public:
     // Takes the morph to STEP (0 or more) by replaying the idle calls from
     // the nearest kept state at or before it, without drawing, and redraws.
     void seek(std::int64_t step);
+    // Runs the display callback now, outside the turns, for a picture taken
+    // of a window no one sees (no animation frames come to it); false where
+    // nothing can be drawn (no callback, a lost context, after exit()).
+    bool drawNow();
     // A hidden page asks for no animation frames; shown again, it does.
     void setHidden(bool hidden);
     // The GL context is gone: no turn runs and no frame is shown. Restored,

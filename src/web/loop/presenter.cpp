@@ -62,6 +62,19 @@ bool Presenter::showFinishedFrame() {
     return true;
 }
 
+void Presenter::showNow() {
+    if (!attached_) {
+        return;
+    }
+    if (pending_ != nullptr) {
+        output_.release(pending_);
+        pending_ = nullptr;
+    }
+    fresh_ = false;
+    output_.show();
+    ++framesShown_;
+}
+
 void Presenter::fence(bool frame) {
     pending_ = output_.fence();
     pendingIsFrame_ = frame;

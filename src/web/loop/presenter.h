@@ -73,6 +73,10 @@ public:
     // the next one: false while the GPU has not, and while a new or resized
     // canvas gets its cleared frame.
     bool showFinishedFrame() override;
+    // Shows the frame last drawn at once, drawn by the GPU or not (whoever
+    // reads the canvas then waits for it): for a window no one sees, whose
+    // frames are read back rather than shown on animation frames.
+    void showNow();
 
     [[nodiscard]] bool attached() const { return attached_; }
     // Frames copied to the canvas since the page started (cleared ones not).

@@ -183,13 +183,30 @@ function(morph_web_notices target output freeglut_source)
   morph_component(components NAME dlmalloc VERSION ${dlmalloc_version} LICENCE CC0-1.0 SUPPLIER "Doug Lea"
     DESCRIPTION "the memory allocator" ORIGIN "${origin}, system/lib/dlmalloc.c" PURL "${purl}"
     TEXT "${copyright}" ${copyright} dep5 system/lib/dlmalloc.c END)
-  # npm packages the site's scripts bundle, at the lockfile's versions.
-  set(uqr ${PROJECT_SOURCE_DIR}/node_modules/uqr)
-  file(READ ${uqr}/package.json uqr_package)
-  string(JSON uqr_version GET "${uqr_package}" version)
-  morph_component(components NAME uqr VERSION ${uqr_version} LICENCE MIT SUPPLIER "Anthony Fu"
-    DESCRIPTION "QR codes (qr.js, loaded when the reader asks for one)"
-    ORIGIN "the npm registry, package-lock.json" PURL "pkg:npm/uqr@${uqr_version}"
-    TEXT "uqr-${uqr_version}/LICENSE" ${uqr}/LICENSE all)
+  # npm packages the site's scripts bundle, at the lockfile's versions, each
+  # in the module that loads it when first used: package, licence, supplier,
+  # what it does here, its licence's file.
+  set(npm_packages
+    "uqr|MIT|Anthony Fu|QR codes (qr.js, loaded when the reader asks for one)|LICENSE"
+    "mediabunny|MPL-2.0|Vanilagy|the video files' writer (video.js, loaded with the first video), whose source, unchanged, is the npm package mediabunny at this version and https://github.com/Vanilagy/mediabunny|LICENSE"
+    "gifenc|MIT|Matt DesLauriers|the GIF writer (gif.js, loaded with the first GIF)|LICENSE.md"
+    "@gltf-transform/core|MIT|Don McCurdy|the glTF model's writer (model.js, loaded with the first model)|LICENSE.md"
+    "property-graph|MIT|Don McCurdy|the object graph @gltf-transform/core builds on (model.js)|LICENSE")
+  foreach(entry IN LISTS npm_packages)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 package)
+    list(GET fields 1 licence)
+    list(GET fields 2 supplier)
+    list(GET fields 3 purpose)
+    list(GET fields 4 licence_file)
+    set(folder ${PROJECT_SOURCE_DIR}/node_modules/${package})
+    file(READ ${folder}/package.json manifest)
+    string(JSON version GET "${manifest}" version)
+    string(REPLACE "@" "%40" purl_name ${package})
+    string(REPLACE "/" "-" text_name ${package})
+    morph_component(components NAME ${package} VERSION ${version} LICENCE ${licence} SUPPLIER "${supplier}"
+      DESCRIPTION "${purpose}" ORIGIN "the npm registry, package-lock.json" PURL "pkg:npm/${purl_name}@${version}"
+      TEXT "${text_name}-${version}/${licence_file}" ${folder}/${licence_file} all)
+  endforeach()
   morph_notices(${target} ${output} "the browser build's site folder" ${components})
 endfunction()

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 # The browser build's site folder, build-web/site: the page (index.html in
-# English and <tag>/index.html in every other language) with language.js, a
+# English and <tag>/index.html in every other language, and beside each its
+# printable handout, handout.html, with handout.js) with language.js, a
 # classic script that takes a reader to their language's page, style.css and
 # page.js, each page with its language's texts in place and the messages its
 # script says in it (tools/page_texts.py, from data/po); the viewer's worker
@@ -71,21 +72,26 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_package(Gettext REQUIRED)  # msgattrib and msgexec, beside msgfmt
 set(morph_po ${PROJECT_SOURCE_DIR}/data/po)
 file(STRINGS ${morph_po}/LINGUAS morph_languages)
-set(morph_text_paths ${MORPH_SITE_DIR}/index.html ${morph_modules}/texts/en.json)
+set(morph_text_paths ${MORPH_SITE_DIR}/index.html ${MORPH_SITE_DIR}/handout.html ${morph_modules}/texts/en.json)
 set(morph_catalogs)
 foreach(locale IN LISTS morph_languages)
   string(REPLACE _ - tag ${locale})
-  # Its page, and its catalog's messages for the tests.
-  list(APPEND morph_text_paths ${MORPH_SITE_DIR}/${tag}/index.html ${morph_modules}/texts/${tag}.json)
+  # Its pages, and its catalog's messages for the tests.
+  list(APPEND morph_text_paths ${MORPH_SITE_DIR}/${tag}/index.html ${MORPH_SITE_DIR}/${tag}/handout.html
+       ${morph_modules}/texts/${tag}.json)
   list(APPEND morph_catalogs ${morph_po}/${locale}.po)
 endforeach()
-# The scripts that say messages as the page runs: each page holds those.
-set(morph_speaking_scripts ${morph_web}/page.js ${morph_web}/presenting.js)
+# The scripts that say messages as each page runs: the page holds those.
+set(morph_page_scripts ${morph_web}/page.js ${morph_web}/presenting.js ${morph_web}/keeping.js)
+set(morph_handout_scripts ${morph_web}/handout.js)
+string(JOIN , morph_page_said ${morph_page_scripts})
+string(JOIN , morph_handout_said ${morph_handout_scripts})
 add_custom_command(OUTPUT ${morph_modules}/languages.js ${morph_text_paths}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}
-          ${morph_web}/index.html ${MORPH_SITE_DIR} ${morph_modules} ${morph_speaking_scripts}
+          ${MORPH_SITE_DIR} ${morph_modules} ${morph_web}/index.html=${morph_page_said}
+          ${morph_web}/handout.html=${morph_handout_said}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
-          ${morph_web}/index.html ${morph_speaking_scripts}
+          ${morph_web}/index.html ${morph_web}/handout.html ${morph_page_scripts} ${morph_handout_scripts}
   COMMENT "Writing the page's texts"
   VERBATIM)
 add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)
@@ -93,7 +99,8 @@ add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)
 # The modules as written, then bundled for the site by esbuild (from npm,
 # with the lockfile: scripts/build installs it).
 set(morph_module_files language.js style.css page.js viewer-link.js keys.js embedding.js url-state.js protocol.js
-    texts.js viewer.js viewer-worker.js presenting.js presenting.css qr.js)
+    texts.js viewer.js viewer-worker.js presenting.js presenting.css qr.js keeping.js renderer.js rendering.js
+    video.js gif.js model.js handout.js handout.css)
 foreach(file IN LISTS morph_module_files)
   configure_file(${morph_web}/${file} ${morph_modules}/${file} COPYONLY)
 endforeach()
@@ -103,7 +110,8 @@ set(morph_esbuild ${PROJECT_SOURCE_DIR}/node_modules/esbuild)
 if(NOT EXISTS ${morph_esbuild}/package.json)
   message(FATAL_ERROR "esbuild is missing: install the npm packages (npm ci, as scripts/build web does)")
 endif()
-set(morph_bundles page.js viewer-worker.js viewer.js language.js style.css presenting.js presenting.css qr.js)
+set(morph_bundles page.js viewer-worker.js viewer.js language.js style.css presenting.js presenting.css qr.js
+    keeping.js rendering.js video.js gif.js model.js handout.js handout.css)
 set(morph_bundle_paths)
 foreach(file IN LISTS morph_bundles)
   list(APPEND morph_bundle_paths ${MORPH_SITE_DIR}/${file} ${MORPH_SITE_DIR}/${file}.map)
@@ -135,10 +143,10 @@ morph_web_notices(morph_site_notices ${MORPH_SITE_DIR}/notices.txt ${MORPH_FREEG
 # What the service worker keeps: every file a page may load (the source
 # maps are for a reader's developer tools, fetched only there).
 set(morph_site_files ${morph_bundles} morph-viewer.wasm manifest.webmanifest icon.png icon-192.png icon-512.png
-    notices.txt index.html)
+    notices.txt index.html handout.html)
 foreach(locale IN LISTS morph_languages)
   string(REPLACE _ - tag ${locale})
-  list(APPEND morph_site_files ${tag}/index.html)
+  list(APPEND morph_site_files ${tag}/index.html ${tag}/handout.html)
 endforeach()
 list(SORT morph_site_files)
 list(TRANSFORM morph_site_files PREPEND ${MORPH_SITE_DIR}/ OUTPUT_VARIABLE morph_site_paths)

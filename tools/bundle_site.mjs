@@ -17,6 +17,14 @@
 //                    page.js when first asked for
 //   qr.js            the QR code of a link, with its library (uqr), imported
 //                    by presenting.js when the reader first asks for one
+//   keeping.js       pictures, recordings and the model, made by a viewer no
+//                    one sees, imported by page.js when first asked for
+//   rendering.js     that viewer's jobs, imported by viewer.js with the first
+//   video.js         the jobs' libraries, each imported with the first job
+//   gif.js           that needs it: mediabunny, gifenc, @gltf-transform/core
+//   model.js
+//   handout.js       the printable handout's script and style (handout.html)
+//   handout.css
 //   language.js      the classic script of the head, minified alone
 //   style.css        the page's style with the viewer's facts in it
 // and, with --service-worker, once every other file of the site is written:
@@ -53,15 +61,23 @@ if (serviceWorker) {
 await Promise.all([
   // The page: viewer.js and presenting.js stay modules of their own, fetched only
   // by the fallback to the page's thread and by a presenter's first wish.
-  build({ ...common, entryPoints: ['page.js'], format: 'esm', external: ['./viewer.js', './presenting.js'] }),
+  build({ ...common, entryPoints: ['page.js'], format: 'esm',
+    external: ['./viewer.js', './presenting.js', './keeping.js'] }),
   build({ ...common, entryPoints: ['presenting.js'], format: 'esm', external: ['./qr.js'] }),
-  // The library qr.js bundles is found from the modules' folder in the build
-  // tree: nodePaths points at the project's node_modules.
-  build({ ...common, entryPoints: ['qr.js'], format: 'esm',
-    nodePaths: [new URL('../node_modules', import.meta.url).pathname] }),
-  build({ ...common, entryPoints: ['viewer-worker.js', 'viewer.js'], format: 'esm' }),
+  // The handout's page runs a viewer no one sees, as keeping.js does.
+  build({ ...common, entryPoints: ['keeping.js', 'handout.js'], format: 'esm',
+    external: ['./rendering.js', './viewer.js', './qr.js'] }),
+  build({ ...common, entryPoints: ['rendering.js'], format: 'esm', external: ['./video.js', './gif.js', './model.js'] }),
+  // The libraries the modules bundle are found from the modules' folder in
+  // the build tree: nodePaths points at the project's node_modules.
+  // (@gltf-transform/core's reader of files on disk, which model.js does not
+  // use, asks for Node's own modules: left out.)
+  build({ ...common, entryPoints: ['qr.js', 'video.js', 'gif.js', 'model.js'], format: 'esm',
+    nodePaths: [new URL('../node_modules', import.meta.url).pathname], external: ['node:fs', 'node:path'] }),
+  build({ ...common, entryPoints: ['viewer-worker.js', 'viewer.js'], format: 'esm', external: ['./rendering.js'] }),
   // A classic script: no module wrapper, its globals as they are.
   build({ ...common, entryPoints: ['language.js'], bundle: false }),
-  // The style, with viewer-facts.css (imported) in it; the presenter's apart.
-  build({ ...common, entryPoints: ['style.css', 'presenting.css'] }),
+  // The style, with viewer-facts.css (imported) in it; the presenter's and
+  // the handout's apart.
+  build({ ...common, entryPoints: ['style.css', 'presenting.css', 'handout.css'] }),
 ]);

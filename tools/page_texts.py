@@ -7,17 +7,17 @@
 
 Reads the page's messages (those with a msgctxt: the key) from the template
 and from each catalog of LINGUAS, through gettext's msgattrib and msgexec,
-and writes into the site folder:
-  index.html        the page in English, and <tag>/index.html in every other
-                    language: its texts, lang and dir in place for the first
-                    paint (and for browsers without scripts), the site's
-                    languages in <html data-languages> for language.js and
-                    in the element marked data-options="key" as options, each
-                    named by its own catalog's message of that key, in a
-                    language's folder a base address of the site's own, and
-                    at the end of its body the messages its scripts say (those
-                    they name, 'status.paused', or whose prefix they name in a
-                    template, `surface.${...}`), in its language, in
+and writes into the site folder, for each PAGE given (index.html, handout.html):
+  PAGE              in English, and <tag>/PAGE in every other language: its
+                    texts, lang and dir in place for the first paint (and
+                    for browsers without scripts), the site's languages in
+                    <html data-languages> for language.js and in the element
+                    marked data-options="key" as options, each named by its
+                    own catalog's message of that key, in a language's folder
+                    a base address of the site's own, and at the end of its
+                    body the messages its scripts say (those they name,
+                    'status.paused', or whose prefix they name in a template,
+                    `surface.${...}`), in its language, in
                     <script type="application/json" id="messages">, for the
                     texts the script changes as the page runs (a message the
                     language lacks is the English one); read and written again
@@ -30,7 +30,8 @@ and into the modules' folder, where the page's scripts are bundled from:
 A catalog's name is a gettext locale (pt_BR); the page's tag is its BCP 47
 form (pt-BR).
 
-Usage: page_texts.py TEMPLATE PO_DIR INDEX_HTML SITE_DIR MODULES_DIR SCRIPT...
+Usage: page_texts.py TEMPLATE PO_DIR SITE_DIR MODULES_DIR PAGE=SCRIPT[,SCRIPT...]...
+(PAGE: the page's path as written; SCRIPT: the paths of the scripts it runs)
 """
 import html
 import html.parser
@@ -208,12 +209,11 @@ def fill(page, messages, root, languages, said, base=None):
     return ''.join(filler.out)
 
 
-def main(template, po_dir, index_html, site, modules, *scripts):
+def main(template, po_dir, site, modules, *pages):
     with open(os.path.join(po_dir, 'LINGUAS'), encoding='utf-8') as linguas:
         locales = linguas.read().split()
     os.makedirs(os.path.join(modules, 'texts'), exist_ok=True)
     english = page_messages(template, english=True)
-    said = said_by(scripts, english)
     catalogs = {'en': english}
     for locale in locales:
         catalogs[tag_of(locale)] = page_messages(os.path.join(po_dir, locale + '.po'), english=False)
@@ -228,21 +228,26 @@ def main(template, po_dir, index_html, site, modules, *scripts):
                   '// each has its page, with its messages in it.\n'
                   f'export const kLanguages = Object.freeze([\n{listed},\n]);\n')
     named = ' '.join(f"{tag}:{direction(tag)}" for tag in catalogs)
-    with open(index_html, encoding='utf-8') as page:
-        source = page.read()
-    for tag, messages in catalogs.items():
-        root = {'lang': tag, 'dir': direction(tag), 'data-languages': named}
-        if tag == 'en':
-            filled, folder = fill(source, english, root, catalogs, said), site
-        else:
-            # Its own folder, whose page takes the site's files from the one above.
-            filled, folder = fill(source, {**english, **messages}, root, catalogs, said, '../'), os.path.join(site, tag)
-            os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, 'index.html'), 'w', encoding='utf-8') as out:
-            out.write(filled)
+    for page in pages:
+        path, scripts = page.split('=', 1)
+        said = said_by(scripts.split(','), english)
+        name = os.path.basename(path)
+        with open(path, encoding='utf-8') as written:
+            source = written.read()
+        for tag, messages in catalogs.items():
+            root = {'lang': tag, 'dir': direction(tag), 'data-languages': named}
+            if tag == 'en':
+                filled, folder = fill(source, english, root, catalogs, said), site
+            else:
+                # Its own folder, whose page takes the site's files from the one above.
+                filled = fill(source, {**english, **messages}, root, catalogs, said, '../')
+                folder = os.path.join(site, tag)
+                os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, name), 'w', encoding='utf-8') as out:
+                out.write(filled)
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 7:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -6,7 +6,8 @@
 // reader hears, in the reader's language (texts.js); the timeline, the steps
 // and the speed; the address as the state shown, shared by link and QR code;
 // full screen, the screen kept awake, sharing and the card of keys (presenting.js,
-// loaded when first asked for);
+// loaded when first asked for); pictures, recordings, the model and the
+// handout (keeping.js, loaded when first asked for);
 // reduced motion, the screen's pixel density, the service worker; the HTML
 // that embeds the page in another, and the page embedded (?embed: the canvas
 // and the controls only); and what the viewer tells it, through its link to
@@ -25,7 +26,8 @@ const status = element('status');
 // The controls that work on the running viewer.
 const controls = Object.freeze({ first: element('first'), second: element('second'), pause: element('pause'),
   end: element('end'), back: element('back'), forward: element('forward'), timeline: element('timeline'),
-  speed: element('speed') });
+  speed: element('speed'), savePicture: element('save-picture'), saveLargePicture: element('save-picture-large'),
+  recordFormat: element('record-format'), record: element('record'), exportModel: element('export-model') });
 const languageControl = element('language');
 
 // ---- The start state, from the URL.
@@ -291,6 +293,28 @@ for (const [id, what] of [['fullscreen', 'toggleFullscreen'], ['share', 'share']
   ['help', 'toggleHelp']]) {
   element(id).addEventListener('click', present(what));
 }
+
+// ---- Keeping what is shown (keeping.js: pictures, a period recorded, the
+// model), loaded when a reader first asks for any of it; the handout, a page
+// of its own in this page's language, with the state in its address.
+let keepingTools = null;
+const keep = (what) => () => {
+  keepingTools ??= import('./keeping.js').then(({ keeping }) => keeping({ t, say, surfaceName,
+    now: () => ({ first: state.first, second: state.second, step: state.step, pixelRatio: ratio }),
+    picture: () => viewer.ask(kQuestions.picture) }));
+  keepingTools.then((tools) => tools[what]()).catch((error) => console.error(`${what} failed: ${error}`));
+};
+for (const [id, what] of [['save-picture', 'savePicture'], ['save-picture-large', 'saveLargePicture'],
+  ['record', 'record'], ['export-model', 'exportModel'], ['record-cancel', 'cancel']]) {
+  element(id).addEventListener('click', keep(what));
+}
+const handout = element('handout');
+const showHandout = () => {
+  // This page's folder, whatever its base address says.
+  handout.href = stateAddress(new URL('./handout.html', window.location.href).href,
+    { first: state.first, second: state.second, steps: state.step, paused: false });
+};
+for (const type of ['pointerdown', 'focus', 'click']) handout.addEventListener(type, showHandout);
 
 // The page's own keys (keys.js); whether the page took the key.
 const actions = {

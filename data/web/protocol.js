@@ -33,6 +33,12 @@ export const toViewer = Object.freeze({
   // A question for the page's tools (see kQuestions), answered by `answer`
   // with the same id.
   ask: (id, what) => ({ type: 'ask', id, what }),
+  // A job of a viewer no one sees (started paused and hidden): KIND, one of
+  // kJobs, with its OPTIONS; reported by `progress` and answered by `answer`
+  // with the same id: { file } (a Blob), { cancelled: true } or { error }.
+  job: (id, kind, options) => ({ type: 'job', id, kind, options }),
+  // Stops the job ID after the frame it is on; it answers { cancelled: true }.
+  cancel: (id) => ({ type: 'cancel', id }),
 });
 
 // What the viewer tells the page.
@@ -50,13 +56,27 @@ export const toPage = Object.freeze({
   step: (step, weight) => ({ type: 'step', step, weight }),
   // The viewer has ended, with this exit status.
   exit: (status) => ({ type: 'exit', status }),
-  // The answer to `ask`.
+  // The answer to `ask` or `job`.
   answer: (id, value) => ({ type: 'answer', id, value }),
+  // DONE of the job ID's TOTAL frames are made.
+  progress: (id, done, total) => ({ type: 'progress', id, done, total }),
 });
 
+// What a viewer no one sees makes (rendering.js), each with its options:
+//   picture   { step }: the frame of the step as a PNG, at the viewer's pixel ratio
+//   pictures  { steps }: several, { files: [Blob], weights: [number] }
+//   video     { step, format: 'webm' or 'mp4' }: one period from the step, a
+//             frame per step at 60 a second; { unsupported: true } where the
+//             browser does not encode the format
+//   gif       { step }: one period from the step, every fourth step at 15 a second
+//   model     { step, title }: the morph as binary glTF, its weights keyed at
+//             every step of one period from the step
+export const kJobs = Object.freeze({ picture: 'picture', pictures: 'pictures', video: 'video', gif: 'gif',
+  model: 'model' });
+
 // What the page's tools may ask: the frames shown, idle calls made and keys
-// delivered so far, and the step ({ frames, idleCalls, keys, step }), and the
-// canvas as a PNG blob.
+// delivered so far, and the step and its weight ({ frames, idleCalls, keys,
+// step, weight }), and the canvas as a PNG blob.
 export const kQuestions = Object.freeze({ counts: 'counts', picture: 'picture' });
 
 // Hands MESSAGE to the handler of its type in HANDLERS (an object with a

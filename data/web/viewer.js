@@ -13,6 +13,9 @@ import createViewer from './morph-viewer.js';
 import { toPage, dispatch, kQuestions } from './protocol.js';
 import { kExports, kHooks } from './viewer-facts.js';
 
+// The jobs of a viewer no one sees (rendering.js), loaded with the first.
+let rendering = null;
+
 // Serves the page: SEND posts a message to the page; returns the function
 // that takes the page's messages.
 export function serve(send) {
@@ -20,14 +23,17 @@ export function serve(send) {
   let start = null;   // the start message, with later changes folded in
   let ended = false;
   const live = () => viewer !== null && !ended;
+  let mesh = null;  // the numbers the mesh hook was last given
+  const cancelled = new Set();  // jobs asked to stop
 
   // The viewer's functions (viewer-facts.js names them), once it runs.
   const call = (name, ...args) => viewer[kExports[name]](...args);
 
   const answers = {
     [kQuestions.counts]: () => (viewer
-      ? { frames: call('frames'), idleCalls: call('idleCalls'), keys: call('keys'), step: call('step') }
-      : { frames: 0, idleCalls: 0, keys: 0, step: 0 }),
+      ? { frames: call('frames'), idleCalls: call('idleCalls'), keys: call('keys'), step: call('step'),
+        weight: call('weight') }
+      : { frames: 0, idleCalls: 0, keys: 0, step: 0, weight: 0 }),
     [kQuestions.picture]: () => (start.canvas.convertToBlob
       ? start.canvas.convertToBlob({ type: 'image/png' })
       : new Promise((resolve) => { start.canvas.toBlob(resolve, 'image/png'); })),
@@ -43,6 +49,9 @@ export function serve(send) {
       [kHooks.noWebGl]: () => send(toPage.noWebGl()),
       [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
       [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
+      [kHooks.mesh]: (values) => {
+        mesh = values;
+      },
       onExit: (status) => {
         ended = true;
         send(toPage.exit(status));
@@ -86,6 +95,29 @@ export function serve(send) {
     seek({ step }) {
       if (live()) call('seek', step);
       else if (start) start.steps = step;
+    },
+    job({ id, kind, options }) {
+      const tools = {
+        call: (name, ...args) => (live() ? call(name, ...args) : 0),
+        canvas: start.canvas,
+        meshAt(weight) {
+          mesh = null;
+          if (live()) call('mesh', weight);
+          return mesh;
+        },
+        progress: (done, total) => send(toPage.progress(id, done, total)),
+        cancelled: () => cancelled.has(id),
+      };
+      rendering ??= import('./rendering.js');
+      rendering.then(({ runJob }) => runJob(kind, options, tools))
+        .then((value) => value, (error) => ({ error: String(error?.message ?? error) }))
+        .then((value) => {
+          cancelled.delete(id);
+          send(toPage.answer(id, value));
+        });
+    },
+    cancel({ id }) {
+      cancelled.add(id);
     },
     ask({ id, what }) {
       const answer = Object.hasOwn(answers, what) ? answers[what] : () => null;

@@ -33,9 +33,11 @@ MORPH_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine wine64 nsis dpkg-dev p7zip-ful
 # For the browser build: Emscripten, gettext for the page's texts, and the
 # three engines of the page's tests (Chromium; Firefox ESR; WebKitGTK's
 # MiniBrowser with WebKitWebDriver), with Xvfb and Mesa for the two that need a
-# display; zbar-tools to read back the page's QR codes. Node.js comes with
-# Emscripten (any Node.js from 18 on will do).
-MORPH_WEB_PACKAGES=(emscripten gettext chromium firefox-esr webkit2gtk-driver xvfb xauth libgl1-mesa-dri dpkg-dev zbar-tools)
+# display; zbar-tools to read back the page's QR codes, ffmpeg (ffprobe) to
+# read back its videos and GIFs, poppler-utils its handout's PDF. Node.js
+# comes with Emscripten (any Node.js from 18 on will do).
+MORPH_WEB_PACKAGES=(emscripten gettext chromium firefox-esr webkit2gtk-driver xvfb xauth libgl1-mesa-dri dpkg-dev zbar-tools
+  ffmpeg poppler-utils)
 
 # For a release: zip for the site's zip and brotli for its files compressed
 # ahead; to sign it, GnuPG, rpmsign (in rpm), apt-ftparchive (apt-utils),

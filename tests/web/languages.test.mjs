@@ -54,7 +54,10 @@ function shownText(page) {
 }
 
 // The English of every message the language translates otherwise, in the
-// pieces between its placeholders, that TEXT still shows.
+// pieces between its placeholders, that TEXT still shows as words of their
+// own ("Format" is not left in Spanish's "Formato").
+const asWords = (piece) => new RegExp(`(?<![\\p{L}\\p{N}])${piece.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}` +
+  '(?![\\p{L}\\p{N}])', 'u');
 function englishLeft(text, tag) {
   const messages = catalog(tag);
   const left = [];
@@ -62,7 +65,7 @@ function englishLeft(text, tag) {
     // The language list names every language by its own name, English too.
     if (!(key in messages) || messages[key] === source || key === 'language.name') continue;
     for (const piece of source.split(/\{\w+\}/).map((p) => p.trim()).filter((p) => p.length >= 4)) {
-      if (text.includes(piece)) left.push(`${key}: "${piece}"`);
+      if (asWords(piece).test(text)) left.push(`${key}: "${piece}"`);
     }
   }
   return left;

@@ -58,24 +58,32 @@ test('the language: ?lang= first, then the browser\'s languages in order, by lan
   }
 });
 
-// The keys the page's scripts say: named in them, and the surfaces' (named
-// by the viewer's identifiers).
+// The site's pages and the scripts each runs; the keys a page's scripts say:
+// named in them, and the surfaces' (named by the viewer's identifiers).
+const kPages = Object.freeze([
+  { page: 'index.html', scripts: ['page.js', 'presenting.js', 'keeping.js'] },
+  { page: 'handout.html', scripts: ['handout.js'] },
+]);
 const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));
-const scriptKeys = new Set([
-  ...[...['page.js', 'presenting.js'].map(source).join('\n').matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1])
+const keysSaidBy = (scripts) => new Set([
+  ...[...scripts.map(source).join('\n').matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1])
     .filter((key) => prefixes.has(key.split('.')[0])),
   ...kSurfaces.map((id) => `surface.${id}`),
 ]);
+const scriptKeys = new Set(kPages.flatMap(({ scripts }) => [...keysSaidBy(scripts)]));
 const only = (messages, keys) => Object.fromEntries(Object.entries(messages).filter(([key]) => keys.has(key)));
 
 test('each page holds the messages its scripts say in its language, English where the language has none; placeholders are named and filled as given', () => {
-  for (const { tag } of kLanguages) {
-    const page = site(tag === 'en' ? 'index.html' : `${tag}/index.html`);
-    const data = pageElements(page).filter(({ tag: name, attributes }) => name === 'script' &&
-      attributes.id === 'messages');
-    assert.equal(data.length, 1, `${tag}: messages in ${data.length} elements`);
-    assert.equal(data[0].attributes.type, 'application/json', `${tag}: the messages are not a data block`);
-    assert.deepEqual(JSON.parse(data[0].text), only({ ...english, ...catalog(tag) }, scriptKeys), tag);
+  for (const { page: file, scripts } of kPages) {
+    const said = keysSaidBy(scripts);
+    for (const { tag } of kLanguages) {
+      const page = site(tag === 'en' ? file : `${tag}/${file}`);
+      const data = pageElements(page).filter(({ tag: name, attributes }) => name === 'script' &&
+        attributes.id === 'messages');
+      assert.equal(data.length, 1, `${tag}/${file}: messages in ${data.length} elements`);
+      assert.equal(data[0].attributes.type, 'application/json', `${tag}/${file}: the messages are not a data block`);
+      assert.deepEqual(JSON.parse(data[0].text), only({ ...english, ...catalog(tag) }, said), `${tag}/${file}`);
+    }
   }
   const t = translator({ 'a.b': 'Zwischen {first} und {second}.' });
   assert.equal(t('a.b', { first: 'Ebene', second: 'Welle' }), 'Zwischen Ebene und Welle.');
@@ -110,7 +118,8 @@ test('every surface of the viewer has a name in every language, keyed by its ide
 // Surfaces are named by their identifiers (surface.<identifier>); that the
 // page shows those names is tested in the browser (access.test.mjs).
 test('the page names only keys that English has, and every English key is named by the page', () => {
-  const marked = pageElements().flatMap(({ attributes }) => Object.entries(attributes)
+  const marked = kPages.flatMap(({ page }) => pageElements(new URL(`../../data/web/${page}`, import.meta.url)))
+    .flatMap(({ attributes }) => Object.entries(attributes)
     .filter(([name]) => name === 'data-text' || name === 'data-options' || name.startsWith('data-text-'))
     .map(([, key]) => key));
   const named = new Set([...scriptKeys, ...marked]);
@@ -118,11 +127,11 @@ test('the page names only keys that English has, and every English key is named 
   assert.deepEqual(Object.keys(english).filter((key) => !named.has(key)), [], 'English keys the page never names');
 });
 
-test('the service worker keeps every language\'s page, and the scripts and style they load', () => {
+test('the service worker keeps every language\'s pages, and the scripts, style and libraries they load', () => {
   const worker = readFileSync(site('sw.js'), 'utf8');
-  const pages = kLanguages.map(({ tag }) => (tag === 'en' ? 'index.html' : `${tag}/index.html`));
+  const pages = kLanguages.flatMap(({ tag }) => kPages.map(({ page }) => (tag === 'en' ? page : `${tag}/${page}`)));
   for (const file of [...pages, 'language.js', 'page.js', 'style.css', 'viewer-worker.js', 'viewer.js',
-    'morph-viewer.wasm']) {
+    'morph-viewer.wasm', 'keeping.js', 'rendering.js', 'video.js', 'gif.js', 'model.js', 'handout.js', 'handout.css']) {
     assert.match(worker, new RegExp(`"${file.replace('.', '\\.')}":"[0-9a-f]{64}"`),
       `the service worker keeps no ${file}`);
   }

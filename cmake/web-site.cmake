@@ -10,7 +10,8 @@
 # script says in it (tools/page_texts.py, from data/po); the viewer's worker
 # (viewer-worker.js) and the WebAssembly module, with viewer.js for a browser
 # whose workers cannot draw; the web app manifest with its icons; and the
-# service worker (sw.js, written last, with the SHA-256 of every other file).
+# service worker (sw.js, written last, and offline.json, the SHA-256 of every
+# other file, which it reads as it installs).
 # The scripts and the style are bundled and minified (tools/bundle_site.mjs)
 # from the modules as written, gathered in build-web/modules: data/web's, the
 # facts the page takes from the viewer's headers (viewer-facts.js and
@@ -72,26 +73,32 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_package(Gettext REQUIRED)  # msgattrib and msgexec, beside msgfmt
 set(morph_po ${PROJECT_SOURCE_DIR}/data/po)
 file(STRINGS ${morph_po}/LINGUAS morph_languages)
-set(morph_text_paths ${MORPH_SITE_DIR}/index.html ${MORPH_SITE_DIR}/handout.html ${morph_modules}/texts/en.json)
+set(morph_text_paths ${MORPH_SITE_DIR}/index.html ${MORPH_SITE_DIR}/handout.html ${MORPH_SITE_DIR}/later.json
+    ${morph_modules}/texts/en.json)
 set(morph_catalogs)
 foreach(locale IN LISTS morph_languages)
   string(REPLACE _ - tag ${locale})
   # Its pages, and its catalog's messages for the tests.
   list(APPEND morph_text_paths ${MORPH_SITE_DIR}/${tag}/index.html ${MORPH_SITE_DIR}/${tag}/handout.html
-       ${morph_modules}/texts/${tag}.json)
+       ${MORPH_SITE_DIR}/${tag}/later.json ${morph_modules}/texts/${tag}.json)
   list(APPEND morph_catalogs ${morph_po}/${locale}.po)
 endforeach()
-# The scripts that say messages as each page runs: the page holds those.
-set(morph_page_scripts ${morph_web}/page.js ${morph_web}/presenting.js ${morph_web}/keeping.js)
+# The scripts that say messages as each page runs: the page holds those;
+# the modules the page loads when first asked for have theirs in later.json,
+# which it fetches with the first.
+set(morph_page_scripts ${morph_web}/page.js)
+set(morph_later_scripts ${morph_web}/presenting.js ${morph_web}/keeping.js)
 set(morph_handout_scripts ${morph_web}/handout.js)
 string(JOIN , morph_page_said ${morph_page_scripts})
+string(JOIN , morph_later_said ${morph_later_scripts})
 string(JOIN , morph_handout_said ${morph_handout_scripts})
 add_custom_command(OUTPUT ${morph_modules}/languages.js ${morph_text_paths}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}
           ${MORPH_SITE_DIR} ${morph_modules} ${morph_web}/index.html=${morph_page_said}
-          ${morph_web}/handout.html=${morph_handout_said}
+          later.json=${morph_later_said} ${morph_web}/handout.html=${morph_handout_said}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
-          ${morph_web}/index.html ${morph_web}/handout.html ${morph_page_scripts} ${morph_handout_scripts}
+          ${morph_web}/index.html ${morph_web}/handout.html ${morph_page_scripts} ${morph_later_scripts}
+          ${morph_handout_scripts}
   COMMENT "Writing the page's texts"
   VERBATIM)
 add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)
@@ -143,16 +150,16 @@ morph_web_notices(morph_site_notices ${MORPH_SITE_DIR}/notices.txt ${MORPH_FREEG
 # What the service worker keeps: every file a page may load (the source
 # maps are for a reader's developer tools, fetched only there).
 set(morph_site_files ${morph_bundles} morph-viewer.wasm manifest.webmanifest icon.png icon-192.png icon-512.png
-    notices.txt index.html handout.html)
+    notices.txt index.html handout.html later.json)
 foreach(locale IN LISTS morph_languages)
   string(REPLACE _ - tag ${locale})
-  list(APPEND morph_site_files ${tag}/index.html ${tag}/handout.html)
+  list(APPEND morph_site_files ${tag}/index.html ${tag}/handout.html ${tag}/later.json)
 endforeach()
 list(SORT morph_site_files)
 list(TRANSFORM morph_site_files PREPEND ${MORPH_SITE_DIR}/ OUTPUT_VARIABLE morph_site_paths)
-add_custom_command(OUTPUT ${MORPH_SITE_DIR}/sw.js ${MORPH_SITE_DIR}/sw.js.map
+add_custom_command(OUTPUT ${MORPH_SITE_DIR}/sw.js ${MORPH_SITE_DIR}/sw.js.map ${MORPH_SITE_DIR}/offline.json
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${MORPH_SITE_DIR} -DTEMPLATE=${morph_web}/sw.js.in
-          -DOUTPUT=${morph_modules}/sw.js "-DFILES=${morph_site_files}"
+          -DOUTPUT=${morph_modules}/sw.js -DLIST=${MORPH_SITE_DIR}/offline.json "-DFILES=${morph_site_files}"
           -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
   COMMAND ${MORPH_NODE} ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs --service-worker ${morph_modules} ${MORPH_SITE_DIR}
   DEPENDS morph_site_texts morph_site_bundles ${morph_site_paths} ${morph_web}/sw.js.in

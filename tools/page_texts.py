@@ -7,7 +7,9 @@
 
 Reads the page's messages (those with a msgctxt: the key) from the template
 and from each catalog of LINGUAS, through gettext's msgattrib and msgexec,
-and writes into the site folder, for each PAGE given (index.html, handout.html):
+and writes into the site folder, for each PAGE given (index.html, handout.html;
+or a NAME.json: the messages its scripts say, in each language's folder, for
+modules a page loads later):
   PAGE              in English, and <tag>/PAGE in every other language: its
                     texts, lang and dir in place for the first paint (and
                     for browsers without scripts), the site's languages in
@@ -31,7 +33,7 @@ A catalog's name is a gettext locale (pt_BR); the page's tag is its BCP 47
 form (pt-BR).
 
 Usage: page_texts.py TEMPLATE PO_DIR SITE_DIR MODULES_DIR PAGE=SCRIPT[,SCRIPT...]...
-(PAGE: the page's path as written; SCRIPT: the paths of the scripts it runs)
+(PAGE: the page's path as written, or a NAME.json; SCRIPT: the paths of the scripts it runs)
 """
 import html
 import html.parser
@@ -209,6 +211,18 @@ def fill(page, messages, root, languages, said, base=None):
     return ''.join(filler.out)
 
 
+def write_messages(site, name, catalogs, said):
+    """NAME in the site's folder (English) and in each language's: the
+    messages of the keys SAID in that language, English where it has none."""
+    english = catalogs['en']
+    for tag, messages in catalogs.items():
+        folder = site if tag == 'en' else os.path.join(site, tag)
+        os.makedirs(folder, exist_ok=True)
+        chosen = {key: text for key, text in {**english, **messages}.items() if key in said}
+        with open(os.path.join(folder, name), 'w', encoding='utf-8') as out:
+            json.dump(chosen, out, ensure_ascii=False, sort_keys=True, separators=(',', ':'))
+
+
 def main(template, po_dir, site, modules, *pages):
     with open(os.path.join(po_dir, 'LINGUAS'), encoding='utf-8') as linguas:
         locales = linguas.read().split()
@@ -232,6 +246,9 @@ def main(template, po_dir, site, modules, *pages):
         path, scripts = page.split('=', 1)
         said = said_by(scripts.split(','), english)
         name = os.path.basename(path)
+        if name.endswith('.json'):
+            write_messages(site, name, catalogs, said)
+            continue
         with open(path, encoding='utf-8') as written:
             source = written.read()
         for tag, messages in catalogs.items():

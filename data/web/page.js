@@ -45,7 +45,17 @@ const unknownLanguage = morphLanguage.choose(asked, [], kLanguages.map(({ tag })
 // Whether the reader chose the language in the URL, which the embedding HTML
 // then keeps.
 const languageChosen = asked !== null && !unknownLanguage;
-const t = translator(pageMessages(document));
+const messages = pageMessages(document);
+let t = translator(messages);
+// The messages of the modules the page loads when first asked for
+// (presenting.js, keeping.js), in its language: later.json beside the page,
+// fetched with the first of them (a first visit does without).
+let later = null;
+const laterMessages = () => {
+  later ??= fetch(new URL('./later.json', window.location.href)).then((response) => response.json())
+    .then((more) => { t = translator({ ...messages, ...more }); });
+  return later;
+};
 
 // ---- What the page shows and says.
 const state = { first: start.first, second: start.second, paused: start.paused, phase: 'loading', step: start.steps,
@@ -275,7 +285,8 @@ controls.speed.addEventListener('change', () => viewer.send(toViewer.speed(Numbe
 const stage = element('stage');
 let presentation = null;
 function presenting() {
-  presentation ??= import('./presenting.js').then(({ presentation: make }) => make({ stage, t, say,
+  presentation ??= Promise.all([import('./presenting.js'), laterMessages()]).then(([{ presentation: make }]) => make({
+    stage, t, say,
     link: () => {
       const href = link(true);
       writeAddress(href);
@@ -285,9 +296,11 @@ function presenting() {
     changed: ratioChanged }));
   return presentation;
 }
-const present = (what) => () => {
-  presenting().then((tools) => tools[what]()).catch((error) => console.error(`${what} failed: ${error}`));
+// A control's action: WHAT of the tools LOAD gives (a module's, loaded once).
+const use = (load, what) => () => {
+  load().then((tools) => tools[what]()).catch((error) => console.error(`${what} failed: ${error}`));
 };
+const present = (what) => use(presenting, what);
 const keepAwake = () => presentation?.then((tools) => tools.keepAwake());
 for (const [id, what] of [['fullscreen', 'toggleFullscreen'], ['share', 'share'], ['qr', 'showQrCode'],
   ['help', 'toggleHelp']]) {
@@ -298,23 +311,26 @@ for (const [id, what] of [['fullscreen', 'toggleFullscreen'], ['share', 'share']
 // model), loaded when a reader first asks for any of it; the handout, a page
 // of its own in this page's language, with the state in its address.
 let keepingTools = null;
-const keep = (what) => () => {
-  keepingTools ??= import('./keeping.js').then(({ keeping }) => keeping({ t, say, surfaceName,
+const keeping = () => {
+  keepingTools ??= Promise.all([import('./keeping.js'), laterMessages()]).then(([{ keeping: make }]) => make({
+    t, say, surfaceName,
     now: () => ({ first: state.first, second: state.second, step: state.step, pixelRatio: ratio }),
     picture: () => viewer.ask(kQuestions.picture) }));
-  keepingTools.then((tools) => tools[what]()).catch((error) => console.error(`${what} failed: ${error}`));
+  return keepingTools;
 };
 for (const [id, what] of [['save-picture', 'savePicture'], ['save-picture-large', 'saveLargePicture'],
   ['record', 'record'], ['export-model', 'exportModel'], ['record-cancel', 'cancel']]) {
-  element(id).addEventListener('click', keep(what));
+  element(id).addEventListener('click', use(keeping, what));
 }
 const handout = element('handout');
-const showHandout = () => {
-  // This page's folder, whatever its base address says.
-  handout.href = stateAddress(new URL('./handout.html', window.location.href).href,
-    { first: state.first, second: state.second, steps: state.step, paused: false });
-};
-for (const type of ['pointerdown', 'focus', 'click']) handout.addEventListener(type, showHandout);
+// The handout's address, in this page's folder whatever its base address
+// says, as the link is pressed (a click, or a middle button's press).
+for (const type of ['pointerdown', 'click']) {
+  handout.addEventListener(type, () => {
+    handout.href = stateAddress(new URL('./handout.html', window.location.href).href,
+      { first: state.first, second: state.second, steps: state.step, paused: false });
+  });
+}
 
 // The page's own keys (keys.js); whether the page took the key.
 const actions = {

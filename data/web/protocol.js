@@ -34,8 +34,8 @@ export const toViewer = Object.freeze({
   // with the same id.
   ask: (id, what) => ({ type: 'ask', id, what }),
   // A job of a viewer no one sees (started paused and hidden): KIND, one of
-  // kJobs, with its OPTIONS; reported by `progress` and answered by `answer`
-  // with the same id: { file } (a Blob), { cancelled: true } or { error }.
+  // kJobs, with its OPTIONS; reported by `progress` and ended by `done` with
+  // the same id.
   job: (id, kind, options) => ({ type: 'job', id, kind, options }),
   // Stops the job ID after the frame it is on; it answers { cancelled: true }.
   cancel: (id) => ({ type: 'cancel', id }),
@@ -56,10 +56,13 @@ export const toPage = Object.freeze({
   step: (step, weight) => ({ type: 'step', step, weight }),
   // The viewer has ended, with this exit status.
   exit: (status) => ({ type: 'exit', status }),
-  // The answer to `ask` or `job`.
+  // The answer to `ask`.
   answer: (id, value) => ({ type: 'answer', id, value }),
   // DONE of the job ID's TOTAL frames are made.
   progress: (id, done, total) => ({ type: 'progress', id, done, total }),
+  // The job ID has ended: VALUE is its result (see kJobs), { cancelled: true }
+  // or { error }.
+  done: (id, value) => ({ type: 'done', id, value }),
 });
 
 // What a viewer no one sees makes (rendering.js), each with its options:

@@ -11,9 +11,13 @@ import { toViewer } from './protocol.js';
 import { startViewer } from './viewer-link.js';
 
 // The viewer of the selections FIRST and SECOND (0 to 5) drawing PIXEL_RATIO
-// drawing-buffer pixels per window pixel, once its runtime is up: its link
-// (viewer-link.js), whose job() runs the jobs and close() ends it.
+// drawing-buffer pixels per window pixel, once its runtime is up: { job, close }.
+// job(kind, options, onProgress) runs a job of protocol.js's kJobs and
+// resolves to its result, ON_PROGRESS(done, total) as it goes; the promise
+// has cancel(), which stops it. close() ends the viewer.
 export function startRenderer({ first, second, pixelRatio }) {
+  const jobs = new Map();  // { resolve, onProgress } of the jobs under way, by id
+  let nextJob = 1;
   return new Promise((resolve, reject) => {
     const ignore = () => {};
     const fail = (why) => () => {
@@ -25,16 +29,35 @@ export function startRenderer({ first, second, pixelRatio }) {
       canvas: document.createElement('canvas'),
       start: (drawOn) => toViewer.start({ canvas: drawOn, first, second, steps: 0, paused: true, hidden: true,
         pixelRatio }),
-      handlers: { running: () => resolve(link), noWebGl: fail('no WebGL 2'), exit: fail('the viewer ended'),
-        title: ignore, selections: ignore, step: ignore },
+      handlers: {
+        running: () => resolve({
+          job(kind, options, onProgress = ignore) {
+            const id = nextJob++;
+            const done = new Promise((ended) => {
+              jobs.set(id, { resolve: ended, onProgress });
+              link.send(toViewer.job(id, kind, options));
+            });
+            done.cancel = () => link.send(toViewer.cancel(id));
+            return done;
+          },
+          close: () => link.close(),
+        }),
+        progress: ({ id, done, total }) => jobs.get(id)?.onProgress(done, total),
+        done({ id, value }) {
+          jobs.get(id)?.resolve(value);
+          jobs.delete(id);
+        },
+        noWebGl: fail('no WebGL 2'), exit: fail('the viewer ended'), title: ignore, selections: ignore, step: ignore,
+      },
     });
   });
 }
 
 // Runs the job KIND with OPTIONS on a viewer of its own (see startRenderer),
-// which ends with it: resolves to its answer ({ file }, { files, weights }
-// or { cancelled: true }), rejects with its error. ON_PROGRESS(done, total)
-// as it goes; ON_START(cancel) once it runs, with the function that stops it.
+// which ends with it: resolves to its result ({ file }, { files, weights },
+// { unsupported: true } or { cancelled: true }), rejects with its error.
+// ON_PROGRESS(done, total) as it goes; ON_START(cancel) once it runs, with the
+// function that stops it.
 export async function renderJob({ first, second, pixelRatio }, kind, options,
   { onProgress = () => {}, onStart = () => {} } = {}) {
   const renderer = await startRenderer({ first, second, pixelRatio });
@@ -42,7 +65,6 @@ export async function renderJob({ first, second, pixelRatio }, kind, options,
     const running = renderer.job(kind, options, onProgress);
     onStart(running.cancel);
     const answer = await running;
-    if (!answer) throw new Error('the viewer stopped');
     if (answer.error) throw new Error(answer.error);
     return answer;
   } finally {

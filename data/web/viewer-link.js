@@ -12,17 +12,15 @@ import { toViewer, dispatch, kQuestions } from './protocol.js';
 
 // Starts the viewer on CANVAS. START(drawOn) makes the start message for the
 // canvas the viewer draws on; HANDLERS take the viewer's messages (protocol.js's
-// toPage, but for answers and progress). SEEN: the viewer the page shows,
-// whose thread the page's tools read on the body (data-thread), rather than
-// one that makes pictures no one sees. Returns the link: send(message),
-// ask(question), job(kind, options, onProgress), close() and the canvas
-// element now on the page.
+// toPage, but for answers). SEEN: the viewer the page shows, whose thread
+// the page's tools read on the body (data-thread), rather than one that makes
+// pictures no one sees (renderer.js). Returns the link: send(message),
+// ask(question), close() and the canvas element now on the page.
 export function startViewer({ canvas, start, handlers, seen = true }) {
   let element = canvas;
   let send = null;
   let worker = null;
-  const pending = new Map();  // answers awaited, by question or job id
-  const progress = new Map();  // what follows a job, by its id
+  const pending = new Map();  // answers awaited, by question id
   let nextQuestion = 1;
   const markThread = (thread) => {
     if (seen) document.body.dataset.thread = thread;
@@ -32,10 +30,6 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     answer({ id, value }) {
       pending.get(id)?.(value);
       pending.delete(id);
-      progress.delete(id);
-    },
-    progress({ id, done, total }) {
-      progress.get(id)?.(done, total);
     },
     noWebGl(message) {
       if (!worker) {
@@ -99,24 +93,10 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
         send(toViewer.ask(id, what));
       });
     },
-    // A job of protocol.js's kJobs: its answer; ON_PROGRESS(done, total) as
-    // it goes. The returned promise has cancel(), which stops it.
-    job(kind, options, onProgress = () => {}) {
-      const id = nextQuestion++;
-      const answered = new Promise((resolve) => {
-        pending.set(id, resolve);
-        progress.set(id, onProgress);
-        send(toViewer.job(id, kind, options));
-      });
-      answered.cancel = () => send(toViewer.cancel(id));
-      return answered;
-    },
     // Ends a viewer in a worker for good (one on the page's thread is left
     // paused and hidden, drawing nothing).
     close() {
       worker?.terminate();
-      for (const resolve of pending.values()) resolve(null);
-      pending.clear();
     },
     get canvas() {
       return element;

@@ -113,7 +113,7 @@ export function serve(send) {
         .then((value) => value, (error) => ({ error: String(error?.message ?? error) }))
         .then((value) => {
           cancelled.delete(id);
-          send(toPage.answer(id, value));
+          send(toPage.done(id, value));
         });
     },
     cancel({ id }) {

@@ -9,11 +9,13 @@
 // frames drawn at once and the numbers of the mesh.
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "app/view_state.h"
+#include "geometry/morph_mesh.h"
 #include "geometry/surface.h"
 #include "render/scene.h"
 #include "web/boundary.h"
@@ -32,19 +34,16 @@ std::int64_t stepOf(double step) {
     return -1;
 }
 
-float codeOf(morph::web::Primitive primitive) {
-    switch (primitive) {
-        case morph::web::Primitive::Lines:
-            return morph::web::kMeshLines;
-        case morph::web::Primitive::LineLoop:
-            return morph::web::kMeshLineLoop;
-        case morph::web::Primitive::Quads:
-            return morph::web::kMeshQuads;
-        case morph::web::Primitive::None:
-            break;
-    }
-    return 0.0F;
-}
+// The mesh hook's codes are the GL layer's own numbers of the primitives.
+static_assert(morph::web::kMeshLines == static_cast<int>(morph::web::Primitive::Lines) &&
+                  morph::web::kMeshLineLoop == static_cast<int>(morph::web::Primitive::LineLoop) &&
+                  morph::web::kMeshQuads == static_cast<int>(morph::web::Primitive::Quads),
+              "the page reads the primitives by the boundary's codes");
+
+// The vertices of the mesh and the axes: a facet and an outline of four a
+// cell, and the axes' six line ends.
+constexpr std::size_t kMeshVertices = 8 * morph::kGridCellsPerSide * morph::kGridCellsPerSide + 6;
+std::array<morph::web::SpecifiedVertex, kMeshVertices> meshVertices;
 
 // Hands the page VALUES (COUNT floats) through the mesh hook, as a copy.
 EM_JS(void, callPageMesh, (const char* hook, const float* values, int count),
@@ -130,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE double morph_web_weight() {
 // (the viewer's own drawing, run with its vertices kept rather than drawn),
 // handed to the page's mesh hook. The shown step's weight is left as it was.
 EMSCRIPTEN_KEEPALIVE void morph_web_mesh(float weight) {
-    std::vector<morph::web::SpecifiedVertex> specified;
+    morph::web::VertexRecord record{meshVertices.data(), meshVertices.size(), 0};
     const float shown = morph::morphWeight;
     morph::morphWeight = weight;
     morph::web::recordVertices(
@@ -138,15 +137,10 @@ EMSCRIPTEN_KEEPALIVE void morph_web_mesh(float weight) {
             morph::drawMorphMesh();
             morph::drawAxes();
         },
-        specified);
+        record);
     morph::morphWeight = shown;
-    std::vector<float> values;
-    values.reserve(specified.size() * morph::web::kMeshValuesPerVertex);
-    for (const auto& vertex : specified) {
-        values.insert(values.end(), {codeOf(vertex.primitive), vertex.normal[0], vertex.normal[1],
-                                     vertex.normal[2], vertex.x, vertex.y, vertex.z});
-    }
-    callPageMesh(morph::web::kHookMesh.name, values.data(), static_cast<int>(values.size()));
+    callPageMesh(morph::web::kHookMesh.name, &meshVertices[0].primitive,
+                 static_cast<int>(record.count * morph::web::kMeshValuesPerVertex));
 }
 
 EMSCRIPTEN_KEEPALIVE double morph_web_step() {

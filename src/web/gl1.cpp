@@ -136,7 +136,11 @@ void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     if (current != nullptr && current->insideBegin && current->recording != nullptr) {
-        current->recording->push_back({current->primitive, current->state.normal, x, y, z});
+        auto& record = *current->recording;
+        if (record.count < record.capacity) {
+            record.vertices[record.count++] = {static_cast<float>(current->primitive), current->state.normal,
+                                               x, y, z};
+        }
     } else if (current != nullptr && current->insideBegin) {
         current->primitiveVertices.push_back(
             morph::web::processVertex(current->state, current->matrices, x, y, z));

@@ -9,6 +9,7 @@
 // given (backend.h), so that it builds and is tested without a browser.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "web/backend.h"
@@ -18,13 +19,22 @@
 
 namespace morph::web {
 
-// A vertex as the viewer specified it: the primitive of its glBegin, the
-// normal current at its glVertex, and its object coordinates, all as handed
-// to GL.
+// A vertex as the viewer specified it: the primitive of its glBegin (a
+// Primitive, as a number), the normal current at its glVertex, and its object
+// coordinates, all as handed to GL; seven floats, as the page reads them.
 struct SpecifiedVertex {
-    Primitive primitive;
+    float primitive;
     Vec3f normal;
     float x, y, z;
+};
+static_assert(sizeof(SpecifiedVertex) == 7 * sizeof(float), "seven floats, with nothing between");
+
+// Where the vertices go while the context records: room for CAPACITY at
+// VERTICES, COUNT kept so far (any beyond the room are dropped).
+struct VertexRecord {
+    SpecifiedVertex* vertices = nullptr;
+    std::size_t capacity = 0;
+    std::size_t count = 0;
 };
 
 class GlContext {
@@ -56,7 +66,7 @@ public:
     Pieces queued;  // assembled since the last flush, in drawing order
     // While set, the vertices specified are kept here instead of drawn: the
     // numbers the viewer hands to GL, for the page's model of the morph.
-    std::vector<SpecifiedVertex>* recording = nullptr;
+    VertexRecord* recording = nullptr;
 
     Backend& backend() { return backend_; }
 

@@ -274,7 +274,7 @@ bool renderNow(std::int64_t step) {
     return true;
 }
 
-void recordVertices(void (*draw)(), std::vector<SpecifiedVertex>& into) {
+void recordVertices(void (*draw)(), VertexRecord& into) {
     const GlState state = window.gl.state;
     window.gl.recording = &into;
     draw();

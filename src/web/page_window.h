@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "web/boundary.h"
 #include "web/gl_context.h"
@@ -61,7 +60,7 @@ std::int64_t step();
 bool renderNow(std::int64_t step);
 // Runs DRAW (some of the viewer's own drawing) with the vertices it
 // specifies kept in INTO rather than drawn, and GL's state as it was after.
-void recordVertices(void (*draw)(), std::vector<SpecifiedVertex>& into);
+void recordVertices(void (*draw)(), VertexRecord& into);
 
 // Counts since the page started: frames shown, idle calls made by the loop
 // (not those before the first frame) and keys delivered.

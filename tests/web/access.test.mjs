@@ -272,8 +272,8 @@ test('a broken update leaves the kept build whole; nothing keeps the page from b
         files: (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname.slice(1)).sort() })));
     });
     const worker = readFileSync(join(folder, 'sw.js'), 'utf8');
-    // (The build minifies the worker: its quotes are double.)
-    const files = [...worker.matchAll(/"([^"]+)":"[0-9a-f]{64}"/g)].map((m) => m[1]).sort();
+    const list = JSON.parse(readFileSync(join(folder, 'offline.json'), 'utf8'));
+    const files = Object.keys(list.files).sort();
     assert.ok(files.length > 10, `the worker keeps only ${files.length} files, as read here`);
     await waitIn(page, async (n) => (await caches.keys()).length === 1 &&
       (await (await caches.open((await caches.keys())[0])).keys()).length === n, 'the worker to keep every file',
@@ -287,12 +287,14 @@ test('a broken update leaves the kept build whole; nothing keeps the page from b
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
 
-    // A new build, half deployed: its worker names a page.js the folder does
-    // not hold. Its install fails; the kept build stays, alone and whole.
-    const broken = worker.replace(/kBuild="[0-9a-f]+"/, 'kBuild="another"')
-      .replace(/"page\.js":"[0-9a-f]+"/, `"page.js":"${'0'.repeat(64)}"`);
-    assert.equal(broken.match(/"another"|"0{64}"/g)?.length, 2, 'the worker, as read here, is not the one changed');
+    // A new build, half deployed: its worker's list names a page.js the
+    // folder does not hold. Its install fails; the kept build stays, alone
+    // and whole.
+    const broken = worker.replace(/="[0-9a-f]{16}"/, '="another"');
+    assert.notEqual(broken, worker, 'the worker, as read here, names no build');
     writeFileSync(join(folder, 'sw.js'), broken);
+    writeFileSync(join(folder, 'offline.json'), JSON.stringify({ build: 'another',
+      files: { ...list.files, 'page.js': '0'.repeat(64) } }));
     const update = await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.ready;
       await registration.update().catch(() => {});

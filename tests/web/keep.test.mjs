@@ -19,7 +19,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { PNG } from 'pngjs';
-import { openPage, waitIn, waitForFrames, canvasPng, framesAt, counts } from '../../scripts/lib/web.mjs';
+import { openPage, waitIn, waitForFrames, canvasPng, framesAt, counts, kPolicy } from '../../scripts/lib/web.mjs';
 import { axeViolations } from './axe.mjs';
 import { kCanvasHashes } from './canvas-hashes.mjs';
 import { kStates } from './frames.mjs';
@@ -258,6 +258,8 @@ test('the handout prints on one sheet of A4 and of Letter: eight frames, the pai
     { viewport: kViewport });
   await waitIn(page, () => document.body.dataset.ready !== undefined, 'the handout drawn', 60000);
   assert.deepEqual(await axeViolations(page), []);
+  assert.equal(await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content), kPolicy,
+    'the handout\'s policy is not the page\'s');
   const live = await page.$eval('#link', (a) => a.href);
   assert.equal(live, `${base}?first=${first}&second=${second}&steps=${from}&paused`);
   const folder = mkdtempSync(join(tmpdir(), 'morph-handout-'));

@@ -58,18 +58,22 @@ test('the language: ?lang= first, then the browser\'s languages in order, by lan
   }
 });
 
-// The site's pages and the scripts each runs; the keys a page's scripts say:
-// named in them, and the surfaces' (named by the viewer's identifiers).
+// The site's pages (and the messages of the modules loaded later) and the
+// scripts of each; the keys the scripts say: named in them, and the surfaces'
+// where they name a surface by the viewer's identifier.
 const kPages = Object.freeze([
-  { page: 'index.html', scripts: ['page.js', 'presenting.js', 'keeping.js'] },
+  { page: 'index.html', scripts: ['page.js'] },
+  { page: 'later.json', scripts: ['presenting.js', 'keeping.js'] },
   { page: 'handout.html', scripts: ['handout.js'] },
 ]);
 const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));
-const keysSaidBy = (scripts) => new Set([
-  ...[...scripts.map(source).join('\n').matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1])
-    .filter((key) => prefixes.has(key.split('.')[0])),
-  ...kSurfaces.map((id) => `surface.${id}`),
-]);
+const keysSaidBy = (scripts) => {
+  const text = scripts.map(source).join('\n');
+  return new Set([
+    ...[...text.matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1]).filter((key) => prefixes.has(key.split('.')[0])),
+    ...(text.includes('`surface.${') ? kSurfaces.map((id) => `surface.${id}`) : []),
+  ]);
+};
 const scriptKeys = new Set(kPages.flatMap(({ scripts }) => [...keysSaidBy(scripts)]));
 const only = (messages, keys) => Object.fromEntries(Object.entries(messages).filter(([key]) => keys.has(key)));
 
@@ -78,11 +82,16 @@ test('each page holds the messages its scripts say in its language, English wher
     const said = keysSaidBy(scripts);
     for (const { tag } of kLanguages) {
       const page = site(tag === 'en' ? file : `${tag}/${file}`);
+      const want = only({ ...english, ...catalog(tag) }, said);
+      if (file.endsWith('.json')) {
+        assert.deepEqual(JSON.parse(readFileSync(page, 'utf8')), want, `${tag}/${file}`);
+        continue;
+      }
       const data = pageElements(page).filter(({ tag: name, attributes }) => name === 'script' &&
         attributes.id === 'messages');
       assert.equal(data.length, 1, `${tag}/${file}: messages in ${data.length} elements`);
       assert.equal(data[0].attributes.type, 'application/json', `${tag}/${file}: the messages are not a data block`);
-      assert.deepEqual(JSON.parse(data[0].text), only({ ...english, ...catalog(tag) }, said), `${tag}/${file}`);
+      assert.deepEqual(JSON.parse(data[0].text), want, `${tag}/${file}`);
     }
   }
   const t = translator({ 'a.b': 'Zwischen {first} und {second}.' });
@@ -118,7 +127,8 @@ test('every surface of the viewer has a name in every language, keyed by its ide
 // Surfaces are named by their identifiers (surface.<identifier>); that the
 // page shows those names is tested in the browser (access.test.mjs).
 test('the page names only keys that English has, and every English key is named by the page', () => {
-  const marked = kPages.flatMap(({ page }) => pageElements(new URL(`../../data/web/${page}`, import.meta.url)))
+  const marked = kPages.filter(({ page }) => page.endsWith('.html'))
+    .flatMap(({ page }) => pageElements(new URL(`../../data/web/${page}`, import.meta.url)))
     .flatMap(({ attributes }) => Object.entries(attributes)
     .filter(([name]) => name === 'data-text' || name === 'data-options' || name.startsWith('data-text-'))
     .map(([, key]) => key));
@@ -128,11 +138,10 @@ test('the page names only keys that English has, and every English key is named 
 });
 
 test('the service worker keeps every language\'s pages, and the scripts, style and libraries they load', () => {
-  const worker = readFileSync(site('sw.js'), 'utf8');
+  const { files } = JSON.parse(readFileSync(site('offline.json'), 'utf8'));
   const pages = kLanguages.flatMap(({ tag }) => kPages.map(({ page }) => (tag === 'en' ? page : `${tag}/${page}`)));
   for (const file of [...pages, 'language.js', 'page.js', 'style.css', 'viewer-worker.js', 'viewer.js',
     'morph-viewer.wasm', 'keeping.js', 'rendering.js', 'video.js', 'gif.js', 'model.js', 'handout.js', 'handout.css']) {
-    assert.match(worker, new RegExp(`"${file.replace('.', '\\.')}":"[0-9a-f]{64}"`),
-      `the service worker keeps no ${file}`);
+    assert.match(files[file] ?? '', /^[0-9a-f]{64}$/, `the service worker keeps no ${file}`);
   }
 });

@@ -59,8 +59,9 @@ if (serviceWorker) {
 }
 
 await Promise.all([
-  // The page: viewer.js and presenting.js stay modules of their own, fetched only
-  // by the fallback to the page's thread and by a presenter's first wish.
+  // The page: viewer.js, presenting.js and keeping.js stay modules of their
+  // own, fetched only by the fallback to the page's thread and by a reader's
+  // first wish.
   build({ ...common, entryPoints: ['page.js'], format: 'esm',
     external: ['./viewer.js', './presenting.js', './keeping.js'] }),
   build({ ...common, entryPoints: ['presenting.js'], format: 'esm', external: ['./qr.js'] }),

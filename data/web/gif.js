@@ -13,8 +13,7 @@ import { GIFEncoder, applyPalette, quantize } from 'gifenc';
 const kSampleStride = 4;
 
 // A GIF of FRAMES frames of WIDTH x HEIGHT, FRAME(i) giving frame i's RGBA
-// pixels (rows from the top; a promise), at FRAMES_PER_SECOND (GIF counts delays in
-// hundredths of a second: 15 frames a second are 7 of them). PROGRESS(done,
+// pixels (rows from the top; a promise), at FRAMES_PER_SECOND. PROGRESS(done,
 // total) as frames are read, then as they are written.
 export async function recordGif({ width, height, frames, framesPerSecond, frame, progress }) {
   const pixels = [];
@@ -26,10 +25,15 @@ export async function recordGif({ width, height, frames, framesPerSecond, frame,
   for (let i = 0; i < frames; i += kSampleStride) sample.set(pixels[i], (i / kSampleStride) * width * height * 4);
   const palette = quantize(sample, 256);
   const gif = GIFEncoder();
+  // Frame i shows from hundredth round(100 i / rate) to the next frame's:
+  // at 15 a second 7, 7, 6, 7, 7, 6, ... hundredths, 15 frames a second on
+  // average, where a delay of 7 for all would play at 14.3.
+  const at = (i) => Math.round((100 * i) / framesPerSecond);
   for (let i = 0; i < frames; ++i) {
+    const delay = 10 * (at(i + 1) - at(i));  // milliseconds, as gifenc takes them
     // The first frame carries the palette as the global one; repeat 0: for ever.
     gif.writeFrame(applyPalette(pixels[i], palette), width, height,
-      i === 0 ? { palette, repeat: 0, delay: 1000 / framesPerSecond } : { delay: 1000 / framesPerSecond });
+      i === 0 ? { palette, repeat: 0, delay } : { delay });
     progress(frames + i + 1, 2 * frames);
   }
   gif.finish();

@@ -46,7 +46,8 @@ export function keeping({ t, say, now, picture, surfaceName }) {
   const making = element('making');
   const bar = element('record-progress');
   const format = element('record-format');
-  let cancel = null;  // stops the job that runs, if one does
+  let cancel = null;  // stops the job that runs, once it runs
+  let cancelled = false;  // the reader asked to stop the job
   const canRecordVideo = typeof VideoEncoder === 'function';
 
   // Runs KIND on a viewer of its own at PIXEL_RATIO and saves its file as
@@ -61,9 +62,14 @@ export function keeping({ t, say, now, picture, surfaceName }) {
     let announced = 0;
     say('keep.making', { name });
     cancel = null;
+    cancelled = false;
     try {
       const answer = await renderJob({ ...shown, pixelRatio }, kind, { step: shown.step, ...options }, {
-        onStart: (stop) => { cancel = stop; },
+        // A cancel asked for while the viewer started stops the job at once.
+        onStart(stop) {
+          cancel = stop;
+          if (cancelled) stop();
+        },
         onProgress(done, total) {
           bar.max = total;
           bar.value = done;
@@ -75,7 +81,7 @@ export function keeping({ t, say, now, picture, surfaceName }) {
           }
         },
       });
-      if (answer.cancelled) {
+      if (answer.cancelled || cancelled) {
         say('keep.cancelled');
       } else if (answer.unsupported) {
         say('keep.no-format', { format: format.selectedOptions[0]?.textContent ?? format.value });
@@ -89,6 +95,8 @@ export function keeping({ t, say, now, picture, surfaceName }) {
     } finally {
       cancel = null;
       delete making.dataset.busy;
+      // The focus, on Cancel, stays near: on the control that records.
+      if (making.contains(document.activeElement)) element('record').focus();
       making.hidden = true;
     }
   }
@@ -120,6 +128,9 @@ export function keeping({ t, say, now, picture, surfaceName }) {
       const title = `${surfaceName(first)} / ${surfaceName(second)}`;
       return make(kJobs.model, { title }, 1, 'glb');
     },
-    cancel: () => cancel?.(),
+    cancel() {
+      cancelled = true;
+      cancel?.();
+    },
   };
 }

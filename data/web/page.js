@@ -52,8 +52,12 @@ let t = translator(messages);
 // fetched with the first of them (a first visit does without).
 let later = null;
 const laterMessages = () => {
-  later ??= fetch(new URL('./later.json', window.location.href)).then((response) => response.json())
-    .then((more) => { t = translator({ ...messages, ...more }); });
+  later ??= fetch(new URL('./later.json', window.location.href))
+    .then((response) => (response.ok ? response.json() : {}))
+    .then((more) => { t = translator({ ...messages, ...more }); })
+    // Without them (offline before the service worker kept them) the
+    // modules still work, their texts shown by key; asked again next time.
+    .catch(() => { later = null; });
   return later;
 };
 

@@ -16,11 +16,19 @@ import { startViewer } from './viewer-link.js';
 // resolves to its result, ON_PROGRESS(done, total) as it goes; the promise
 // has cancel(), which stops it. close() ends the viewer.
 export function startRenderer({ first, second, pixelRatio }) {
-  const jobs = new Map();  // { resolve, onProgress } of the jobs under way, by id
+  const jobs = new Map();  // { kind, options, resolve, onProgress } of the jobs under way, by id
   let nextJob = 1;
+  let running = false;
   return new Promise((resolve, reject) => {
     const ignore = () => {};
+    const send = (id) => {
+      const { kind, options } = jobs.get(id);
+      link.send(toViewer.job(id, kind, options));
+    };
+    // The viewer cannot go on: every job ends with the reason.
     const fail = (why) => () => {
+      for (const job of jobs.values()) job.resolve({ error: why });
+      jobs.clear();
       link.close();
       reject(new Error(why));
     };
@@ -30,18 +38,27 @@ export function startRenderer({ first, second, pixelRatio }) {
       start: (drawOn) => toViewer.start({ canvas: drawOn, first, second, steps: 0, paused: true, hidden: true,
         pixelRatio }),
       handlers: {
-        running: () => resolve({
-          job(kind, options, onProgress = ignore) {
-            const id = nextJob++;
-            const done = new Promise((ended) => {
-              jobs.set(id, { resolve: ended, onProgress });
-              link.send(toViewer.job(id, kind, options));
-            });
-            done.cancel = () => link.send(toViewer.cancel(id));
-            return done;
-          },
-          close: () => link.close(),
-        }),
+        running() {
+          // Again where a worker without WebGL 2 handed over to the page's
+          // thread: the jobs sent to the worker are sent again.
+          if (running) {
+            for (const id of jobs.keys()) send(id);
+            return;
+          }
+          running = true;
+          resolve({
+            job(kind, options, onProgress = ignore) {
+              const id = nextJob++;
+              const done = new Promise((ended) => {
+                jobs.set(id, { kind, options, resolve: ended, onProgress });
+                send(id);
+              });
+              done.cancel = () => link.send(toViewer.cancel(id));
+              return done;
+            },
+            close: () => link.close(),
+          });
+        },
         progress: ({ id, done, total }) => jobs.get(id)?.onProgress(done, total),
         done({ id, value }) {
           jobs.get(id)?.resolve(value);

@@ -93,10 +93,15 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
         send(toViewer.ask(id, what));
       });
     },
-    // Ends a viewer in a worker for good (one on the page's thread is left
-    // paused and hidden, drawing nothing).
+    // Ends the viewer for good: its worker, or on the page's thread its
+    // context (a browser keeps only so many), and its messages.
     close() {
-      worker?.terminate();
+      if (worker) {
+        worker.terminate();
+      } else {
+        element.getContext('webgl2')?.getExtension('WEBGL_lose_context')?.loseContext();
+      }
+      send = () => {};
     },
     get canvas() {
       return element;

@@ -112,8 +112,9 @@ export function serve(send) {
       rendering.then(({ runJob }) => runJob(kind, options, tools))
         .then((value) => value, (error) => ({ error: String(error?.message ?? error) }))
         .then((value) => {
-          cancelled.delete(id);
-          send(toPage.done(id, value));
+          // Asked to stop after its last frame, it is cancelled all the same.
+          const stopped = cancelled.delete(id);
+          send(toPage.done(id, stopped ? { cancelled: true } : value));
         });
     },
     cancel({ id }) {

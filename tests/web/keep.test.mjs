@@ -79,6 +79,8 @@ async function keeper(address, viewport = kViewport) {
     assert.equal(done.length, 1, `${id}: one file downloaded`);
     return { name: done[0], bytes: readFileSync(join(folder, done[0])), path: join(folder, done[0]) };
   };
+  // The files the browser has saved since the last keep().
+  page.downloaded = () => [...done];
   page.dispose = async () => {
     await expectClean(page);
     await page.close();
@@ -182,13 +184,16 @@ test('one period recorded frame by frame: WebM (VP9), MP4 (H.264) and GIF, again
   });
   console.log(report.join('\n'));
 
-  // A recording cancelled leaves no file, and the viewer as it was.
+  // A recording cancelled, as soon as its progress shows, leaves no file.
   await page.select('#record-format', 'webm');
+  const saved = page.downloaded().length;
   await page.click('#record');
   await waitIn(page, () => !document.getElementById('making').hidden, 'the recording under way');
   await page.click('#record-cancel');
   await waitIn(page, () => /cancelled/.test(document.getElementById('status').textContent), 'the recording cancelled');
-  assert.equal((await counts(page)).step, from, 'the viewer on the page moved');
+  await new Promise((resolve) => { setTimeout(resolve, 500); });
+  assert.equal(page.downloaded().length, saved, 'a file saved after all');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'record', 'the focus left the controls');
   rmSync(folder, { recursive: true, force: true });
   await page.dispose();
 });

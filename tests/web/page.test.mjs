@@ -11,7 +11,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
 import {
-  launchChromium, openPage, waitForFrames, canvasPng, counts, waitForChange, waitForFrame, waitUntilSettled,
+  launchChromium, openPage, waitIn, waitForFrames, canvasPng, counts, waitForChange, waitForFrame, waitUntilSettled,
 } from '../../scripts/lib/web.mjs';
 import { useSite, expectClean, kModules } from './session.mjs';
 import { axeViolations } from './axe.mjs';
@@ -177,6 +177,16 @@ test('a browser that cannot hand a canvas to a worker runs the viewer on the pag
   const before = await canvasPng(page);
   await page.keyboard.press('2');
   assert.ok(await waitForChange(page, before), '"2" did not change the frame');
+  // A viewer no one sees runs there too, twice (its context let go each
+  // time), and the page's own viewer goes on drawing.
+  for (let i = 0; i < 2; i++) {
+    await page.click('#save-picture-large');
+    await waitIn(page, () => /^Saved .*-large\.png\.$/.test(document.getElementById('status').textContent),
+      'the large picture saved');
+  }
+  const held = await canvasPng(page);
+  await page.keyboard.press('2');
+  assert.ok(await waitForChange(page, held), 'the page\'s viewer stopped drawing');
   await inWorker.close();
   await page.close();
 });

@@ -25,7 +25,7 @@ signing_start() {
     MORPH_GPG_TEMPORARY_HOME=$(mktemp -d)
     chmod 700 "$MORPH_GPG_TEMPORARY_HOME"
     export GNUPGHOME=$MORPH_GPG_TEMPORARY_HOME
-    gpg --batch --quiet --import "$MORPH_GPG_KEY_FILE" 2>/dev/null ||
+    gpg_shown --import "$MORPH_GPG_KEY_FILE" ||
       { echo "gpg could not import the key file $MORPH_GPG_KEY_FILE" >&2; return 1; }
     MORPH_GPG_FPR=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
   elif [ -n "${MORPH_GPG_KEY:-}" ]; then
@@ -38,6 +38,10 @@ signing_start() {
   local created
   created=$(gpg --batch --with-colons --list-keys "$MORPH_GPG_FPR" | awk -F: '$1 == "pub" { print $6; exit }')
   MORPH_GPG_TIME=$((created > SOURCE_DATE_EPOCH ? created : SOURCE_DATE_EPOCH))
+  # A key that has expired, been revoked or cannot be unlocked is found now,
+  # before anything is built, with gpg's own words.
+  gpg_signing --detach-sign -o /dev/null /dev/null ||
+    { echo "The OpenPGP key $MORPH_GPG_FPR cannot sign at the commit's time (above, gpg's reason)" >&2; return 1; }
 }
 
 signing_end() {
@@ -47,9 +51,20 @@ signing_end() {
   fi
 }
 
+# gpg_shown ARGS...: gpg in batch mode, quiet; its messages shown only when
+# it fails (on success it warns of the faked time, which says nothing).
+gpg_shown() {
+  local messages status=0
+  messages=$(mktemp)
+  gpg --batch --yes --quiet "$@" 2>"$messages" || status=$?
+  [ "$status" -eq 0 ] || sed 's/^/  /' "$messages" >&2
+  rm -f "$messages"
+  return "$status"
+}
+
 # The gpg every signature is made with: the key, the fixed time, no prompt.
 gpg_signing() {
-  gpg --batch --yes --quiet --faked-system-time "$MORPH_GPG_TIME!" --local-user "$MORPH_GPG_FPR" "$@" 2>/dev/null
+  gpg_shown --faked-system-time "$MORPH_GPG_TIME!" --local-user "$MORPH_GPG_FPR" "$@"
 }
 
 # export_public_key FILE [--armor]: the public key alone (binary, or armored).
@@ -68,8 +83,9 @@ sign_detached() {
 sign_rpm() {
   rpmsign --addsign --define "__gpg $(command -v gpg)" --define "_gpg_name $MORPH_GPG_FPR" \
     --define "_gpg_path $GNUPGHOME" \
-    --define "_gpg_sign_cmd_extra_args --faked-system-time $MORPH_GPG_TIME! --quiet" "$1" >/dev/null 2>&1 ||
-    { echo "rpmsign could not sign $1" >&2; return 1; }
+    --define "_gpg_sign_cmd_extra_args --faked-system-time $MORPH_GPG_TIME! --quiet" "$1" >"$1.log" 2>&1 ||
+    { sed 's/^/  /' "$1.log" >&2; rm -f "$1.log"; echo "rpmsign could not sign $1" >&2; return 1; }
+  rm -f "$1.log"
 }
 
 # make_apt_repository DIR URL DEB...: an APT repository in DIR (apt-ftparchive):

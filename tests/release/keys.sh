@@ -10,14 +10,15 @@
 
 kKeyDate=1577836800  # 2020-01-01
 
-# make_openpgp_key DIR NAME: DIR/NAME.home (its GnuPG home), DIR/NAME.key (the
-# secret key), DIR/NAME.pgp (the public key, binary) and DIR/NAME.asc (armored).
+# make_openpgp_key DIR NAME [EXPIRY]: DIR/NAME.home (its GnuPG home), DIR/NAME.key
+# (the secret key), DIR/NAME.pgp (the public key, binary) and DIR/NAME.asc
+# (armored). EXPIRY as gpg takes it, from the key's date (default: never).
 make_openpgp_key() {
-  local dir=$1 name=$2
+  local dir=$1 name=$2 expiry=${3:-never}
   local home=$dir/$name.home
   mkdir -m 700 -p "$home"
   GNUPGHOME=$home gpg --batch --quiet --faked-system-time "$kKeyDate!" --passphrase '' \
-    --quick-gen-key "Morph Viewer test key $name <test@example.org>" rsa3072 sign never 2>/dev/null
+    --quick-gen-key "Morph Viewer test key $name <test@example.org>" rsa3072 sign "$expiry" 2>/dev/null
   GNUPGHOME=$home gpg --batch --quiet --export-secret-keys -o "$dir/$name.key"
   GNUPGHOME=$home gpg --batch --quiet --export -o "$dir/$name.pgp"
   GNUPGHOME=$home gpg --batch --quiet --armor --export -o "$dir/$name.asc"

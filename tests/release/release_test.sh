@@ -6,6 +6,8 @@
 
 # A signed release, with throwaway keys the test makes: an OpenPGP key and a
 # certificate authority with a code-signing certificate, and another of each.
+#  - scripts/release with a fault injected at three points fails with the
+#    step named and leaves no release folder;
 #  - scripts/release in two fresh clones of the commit, in different folders
 #    and a second later, gives the same bytes in every file, signatures
 #    included; SHA256SUMS checks;
@@ -68,6 +70,7 @@ make_code_signing "$keys" release
 make_code_signing "$keys" other
 echo "OpenPGP keys and code-signing certificates made in $keys"
 signing=(--gpg-key-file "$keys/release.key" --pkcs12 "$keys/release.p12" --password-file "$keys/release.password")
+source "$source/tests/release/failures.sh"
 
 git clone -q "$source" "$scratch/first"
 mkdir -p "$scratch/elsewhere/deeper"

@@ -50,4 +50,4 @@ fails_whole() {
 fails_whole "an expired key" "the keys" "Unusable secret key" -- --gpg-key-file "$keys/expired.key"
 fails_whole "no earlier pool" "the earlier release" "has no apt/pool/" -- \
   --gpg-key-file "$keys/release.key" --repo "$scratch/not-a-release"
-fails_whole "a failing makensis" "the packages" "injected fault" "PATH=$fakeBin:$PATH" --
+fails_whole "a failing makensis" "the packages" "Problem running NSIS command" "PATH=$fakeBin:$PATH" --

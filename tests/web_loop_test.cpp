@@ -184,7 +184,7 @@ TEST_F(FramePacerTest, OneIdleCallAndOneRedrawPerDisplayedFrame) {
     frames(1);
     EXPECT_EQ(calls(), "di");
     const int shownBefore = fence.shown;
-    const int idleBefore = pacer.idleCalls();
+    const std::int64_t idleBefore = pacer.idleCalls();
     frames(100);
     EXPECT_EQ(fence.shown - shownBefore, 100);
     EXPECT_EQ(pacer.idleCalls() - idleBefore, 100);
@@ -208,7 +208,7 @@ TEST_F(FramePacerTest, AHiddenPageAsksForNoFramesUntilShown) {
     pacer.setHidden(true);
     frames(1);  // the animation frame already asked for ends the loop
     EXPECT_FALSE(clock.looping);
-    const int idle = pacer.idleCalls();
+    const std::int64_t idle = pacer.idleCalls();
     const int looks = fence.looks;
     frames(20);
     EXPECT_EQ(pacer.idleCalls(), idle);
@@ -225,7 +225,7 @@ TEST_F(FramePacerTest, PauseStopsIdleCallsWhileKeysStillRedraw) {
     pacer.setPaused(true);
     frames(1);  // the redisplay the last idle call asked for
     calls();
-    const int idle = pacer.idleCalls();
+    const std::int64_t idle = pacer.idleCalls();
     frames(10);
     EXPECT_EQ(calls(), "");
     EXPECT_EQ(pacer.idleCalls(), idle);
@@ -251,7 +251,7 @@ TEST(FramePacerRetryTest, AnUnfinishedFrameIsLookedAtABoundedNumberOfTimes) {
         loop.frames(1);  // draws the first frame
         loop.fence.busyLeft = c.busyLooks;
         const int looks = loop.fence.looks;
-        const int idle = loop.pacer.idleCalls();
+        const std::int64_t idle = loop.pacer.idleCalls();
         loop.frames(1);
         // The look of the animation frame, and at most kRetries more.
         EXPECT_EQ(loop.fence.looks - looks, std::min(c.busyLooks, FramePacer::kRetries) + 1);
@@ -319,7 +319,7 @@ TEST_F(FramePacerTest, KeysBeyondTheQueuesBoundAreDropped) {
         pacer.pressKey('x');
     }
     frames(1);
-    EXPECT_EQ(pacer.keysDelivered(), static_cast<int>(FramePacer::kMaxQueuedKeys));
+    EXPECT_EQ(pacer.keysDelivered(), static_cast<std::int64_t>(FramePacer::kMaxQueuedKeys));
 }
 
 TEST(FramePacerSpeedTest, QuartersOfAnIdleCallPerTurnAndAFrameEveryTurn) {
@@ -333,7 +333,7 @@ TEST(FramePacerSpeedTest, QuartersOfAnIdleCallPerTurnAndAFrameEveryTurn) {
         Loop loop;
         loop.frames(1);
         loop.pacer.setSpeed(c.quarters);
-        const int idle = loop.pacer.idleCalls();
+        const std::int64_t idle = loop.pacer.idleCalls();
         const std::int64_t step = loop.pacer.step();
         const int shown = loop.fence.shown;
         const std::size_t told = record.steps.size();
@@ -397,6 +397,54 @@ TEST(FramePacerSeekTest, AnyStepIsReachedExactlyAndGoingBackReplaysLittle) {
     loop.frames(3);
     EXPECT_EQ(loop.pacer.step(), 403);
     EXPECT_TRUE(sameBits(record.state, stateAt(403)));
+}
+
+// A start far into the morph goes there a slice per task, telling the page
+// after each, keys delivered on the way, and draws once there; near, at once;
+// a seek on the way ends it; a hidden page goes on once shown.
+TEST(FramePacerSeekTest, AFarStartGoesInSlicesAndDrawsOnceThere) {
+    constexpr std::int64_t kSlice = FramePacer::kSliceSteps;
+    const std::int64_t far = 3 * kSlice + 5;
+    {
+        Loop loop;
+        loop.pacer.setPaused(true);
+        loop.pacer.seekInSlices(far);
+        EXPECT_EQ(loop.pacer.step(), 0) << "a far start ran at once";
+        loop.pacer.pressKey('1');
+        Loop::calls();
+        loop.frames(1);
+        EXPECT_EQ(record.steps, (std::vector<std::int64_t>{0, kSlice, 2 * kSlice, 3 * kSlice, far}));
+        EXPECT_TRUE(sameBits(record.state, stateAt(far)));
+        const std::string calls = Loop::calls();
+        EXPECT_EQ(calls.substr(0, 3), "k1n") << "keys waited for the slices";
+        EXPECT_EQ(calls.find('d'), std::string::npos) << "drew on the way";
+        EXPECT_EQ(loop.pacer.idleCalls(), 0) << "the start's idle calls were counted as the loop's";
+        loop.frames(1);
+        EXPECT_EQ(Loop::calls(), "d");
+        EXPECT_FALSE(loop.pacer.slicing());
+    }
+    {
+        Loop loop;
+        loop.pacer.seekInSlices(kSlice);
+        EXPECT_EQ(loop.pacer.step(), kSlice) << "a near start did not run at once";
+        EXPECT_FALSE(loop.pacer.slicing());
+    }
+    {
+        Loop loop;
+        loop.pacer.setPaused(true);
+        loop.pacer.seekInSlices(far);
+        loop.pacer.setHidden(true);
+        loop.frames(3);
+        EXPECT_EQ(loop.pacer.step(), 0) << "went on while hidden";
+        loop.pacer.setHidden(false);
+        loop.frames(1);
+        EXPECT_EQ(loop.pacer.step(), far);
+        loop.pacer.seekInSlices(2 * far);
+        loop.pacer.seek(7);
+        loop.frames(2);
+        EXPECT_EQ(loop.pacer.step(), 7) << "a seek did not end the slices";
+        EXPECT_FALSE(loop.pacer.slicing());
+    }
 }
 
 // The GL calls the presenter makes, as letters: c clear, s show (copy to the

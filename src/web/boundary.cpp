@@ -147,16 +147,18 @@ EMSCRIPTEN_KEEPALIVE double morph_web_step() {
     return static_cast<double>(morph::web::step());
 }
 
-EMSCRIPTEN_KEEPALIVE int morph_web_frames() {
-    return morph::web::framesShown();
+// The counts are 64-bit in the loop; the page gets them as doubles, exact up
+// to 2^53 (a page open at 60 frames a second reaches that in 4 million years).
+EMSCRIPTEN_KEEPALIVE double morph_web_frames() {
+    return static_cast<double>(morph::web::framesShown());
 }
 
-EMSCRIPTEN_KEEPALIVE int morph_web_idle_calls() {
-    return morph::web::idleCalls();
+EMSCRIPTEN_KEEPALIVE double morph_web_idle_calls() {
+    return static_cast<double>(morph::web::idleCalls());
 }
 
-EMSCRIPTEN_KEEPALIVE int morph_web_keys() {
-    return morph::web::keysDelivered();
+EMSCRIPTEN_KEEPALIVE double morph_web_keys() {
+    return static_cast<double>(morph::web::keysDelivered());
 }
 
 EMSCRIPTEN_KEEPALIVE int morph_web_first() {

@@ -209,7 +209,7 @@ void runMainLoop() {
     callbacks.stepped = tellPageStepped;
     callbacks.saveIdleState = saveIdleState;
     callbacks.restoreIdleState = restoreIdleState;
-    window.pacer.seek(window.steps);
+    window.pacer.seekInSlices(window.steps);
     window.pacer.start();
     emscripten_exit_with_live_runtime();  // the browser's loop runs on; this never returns
     __builtin_unreachable();
@@ -282,15 +282,15 @@ void recordVertices(void (*draw)(), VertexRecord& into) {
     window.gl.state = state;
 }
 
-int framesShown() {
+std::int64_t framesShown() {
     return window.backend.presenter().framesShown();
 }
 
-int idleCalls() {
+std::int64_t idleCalls() {
     return window.pacer.idleCalls();
 }
 
-int keysDelivered() {
+std::int64_t keysDelivered() {
     return window.pacer.keysDelivered();
 }
 

@@ -64,8 +64,8 @@ void recordVertices(void (*draw)(), VertexRecord& into);
 
 // Counts since the page started: frames shown, idle calls made by the loop
 // (not those before the first frame) and keys delivered.
-int framesShown();
-int idleCalls();
-int keysDelivered();
+std::int64_t framesShown();
+std::int64_t idleCalls();
+std::int64_t keysDelivered();
 
 }  // namespace morph::web

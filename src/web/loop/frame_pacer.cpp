@@ -36,6 +36,7 @@ void FramePacer::seek(std::int64_t step) {
     if (callbacks_.idle == nullptr) {
         return;
     }
+    sliceTarget_ = -1;
     step = std::max<std::int64_t>(step, 0);
     if (step < step_) {
         // Back: from the kept state at or before STEP. Without a way to put a
@@ -53,6 +54,14 @@ void FramePacer::seek(std::int64_t step) {
     credit_ = 0;
     redisplayPosted_ = true;
     tellStep();
+}
+
+void FramePacer::seekInSlices(std::int64_t step) {
+    if (callbacks_.idle != nullptr && step > step_ + kSliceSteps) {
+        sliceTarget_ = step;
+    } else {
+        seek(step);
+    }
 }
 
 bool FramePacer::drawNow() {
@@ -147,6 +156,24 @@ void FramePacer::runTurn() {
         if (callbacks_.keysDelivered != nullptr) {
             callbacks_.keysDelivered();
         }
+    }
+    if (sliceTarget_ >= 0) {
+        const std::int64_t to = std::min(sliceTarget_, step_ + kSliceSteps);
+        while (step_ < to) {
+            advance();
+        }
+        if (step_ == sliceTarget_) {
+            sliceTarget_ = -1;
+            credit_ = 0;
+            redisplayPosted_ = true;
+        } else if (!hidden_) {
+            // The next slice in a task of its own; a hidden page's waits for
+            // the animation frames that come once it is shown.
+            turnPosted_ = true;
+            clock_.postTurn();
+        }
+        tellStep();
+        return;
     }
     if (redisplayPosted_ && callbacks_.display != nullptr) {
         redisplayPosted_ = false;

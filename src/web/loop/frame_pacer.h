@@ -106,6 +106,8 @@ public:
     // (15 times a second at 60 Hz: enough for a timeline to follow, and no
     // message and page update every frame); exactly after a seek and a pause.
     static constexpr int kTurnsPerStepReport = 4;
+    // Idle calls in one slice of seekInSlices (some 20 ms in a browser).
+    static constexpr std::int64_t kSliceSteps = std::int64_t{1} << 19;
 
     FramePacer(Clock& clock, Fence& fence) : clock_(clock), fence_(fence) {}
 
@@ -126,6 +128,13 @@ public:
     // Takes the morph to STEP (0 or more) by replaying the idle calls from
     // the nearest kept state at or before it, without drawing, and redraws.
     void seek(std::int64_t step);
+    // As seek(), but where STEP is more than kSliceSteps ahead, from the next
+    // turn on in tasks of kSliceSteps idle calls each, the page told the step
+    // after each: so that a start far into the morph (up to 10^8 steps, some
+    // seconds) leaves the thread free between slices. Keys are delivered
+    // meanwhile and draw once it is there; a hidden page goes on once shown;
+    // a seek() ends it where it is.
+    void seekInSlices(std::int64_t step);
     // Runs the display callback now, outside the turns, for a picture taken
     // of a window no one sees (no animation frames come to it); false where
     // nothing can be drawn (no callback, a lost context, after exit()).
@@ -149,11 +158,14 @@ public:
     [[nodiscard]] bool paused() const { return paused_; }
     [[nodiscard]] bool contextLost() const { return contextLost_; }
     // Idle calls the loop has made and keys delivered, for the page's tests
-    // and benchmark.
-    [[nodiscard]] int idleCalls() const { return idleCalls_; }
-    [[nodiscard]] int keysDelivered() const { return keysDelivered_; }
+    // and benchmark: 64 bits, as a page left open at 60 frames a second
+    // passes 2^31 idle calls in some 400 days (4x speed: 100).
+    [[nodiscard]] std::int64_t idleCalls() const { return idleCalls_; }
+    [[nodiscard]] std::int64_t keysDelivered() const { return keysDelivered_; }
     // Idle calls since the start, whether the loop made them or a seek.
     [[nodiscard]] std::int64_t step() const { return step_; }
+    // Whether seekInSlices is still on its way.
+    [[nodiscard]] bool slicing() const { return sliceTarget_ >= 0; }
     [[nodiscard]] int speed() const { return speed_; }
 
 private:
@@ -185,13 +197,14 @@ private:
     bool turnPosted_ = false;   // a turn waits to run
     bool retryPosted_ = false;  // a look at an unfinished frame waits to run
     int retries_ = 0;           // such looks since the last animation frame
-    int idleCalls_ = 0;
-    int keysDelivered_ = 0;
+    std::int64_t idleCalls_ = 0;
+    std::int64_t keysDelivered_ = 0;
     std::int64_t step_ = 0;
     int speed_ = kQuartersPerCall;
-    int credit_ = 0;              // quarters of an idle call owed by earlier turns
-    int turnsUntold_ = 0;         // playing turns since the page was told the step
-    std::int64_t toldStep_ = -1;  // the step the page was last told
+    int credit_ = 0;                 // quarters of an idle call owed by earlier turns
+    int turnsUntold_ = 0;            // playing turns since the page was told the step
+    std::int64_t toldStep_ = -1;     // the step the page was last told
+    std::int64_t sliceTarget_ = -1;  // where seekInSlices goes; -1: nowhere
 };
 
 }  // namespace morph::web

@@ -22,6 +22,8 @@
 // showing nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "web/loop/frame_pacer.h"
 
 namespace morph::web {
@@ -79,8 +81,9 @@ public:
     void showNow();
 
     [[nodiscard]] bool attached() const { return attached_; }
-    // Frames copied to the canvas since the page started (cleared ones not).
-    [[nodiscard]] int framesShown() const { return framesShown_; }
+    // Frames copied to the canvas since the page started (cleared ones not);
+    // 64 bits, as a page may stay open for more than 2^31 frames.
+    [[nodiscard]] std::int64_t framesShown() const { return framesShown_; }
 
 private:
     void fence(bool frame);
@@ -90,7 +93,7 @@ private:
     bool fresh_ = true;                    // the canvas is new or resized: cleared first
     FrameOutput::Sync pending_ = nullptr;  // the fence of what the GPU is drawing
     bool pendingIsFrame_ = false;          // and whether that is a frame to show
-    int framesShown_ = 0;
+    std::int64_t framesShown_ = 0;
 };
 
 }  // namespace morph::web

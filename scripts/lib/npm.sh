@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # The project's npm packages (the bundler of the page's scripts, a driver for
 # Chromium, image comparison), from the committed lockfile. Sourced by the

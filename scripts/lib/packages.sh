@@ -18,6 +18,7 @@ MORPH_PACKAGES=(
   xvfb xauth xdotool imagemagick apitrace     # virtual display, key presses, screenshots, GL call traces
   python3 python3-xlib                        # the notices tool; closing a window as a window manager does
   clang-format clang-tidy clang reuse         # style, licence and static checks, the second compiler
+  shellcheck                                  # the shell scripts' lint
   dpkg-dev file lintian devscripts            # the Debian package: dependencies, checks, hardening-check
   desktop-file-utils appstream man-db         # checks of the desktop entry, metainfo and manual page
   gettext                                     # translations merged into the desktop entry and metainfo; their checks

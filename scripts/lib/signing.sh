@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # Signing a release and the package repositories made from it, for
 # scripts/release. Sourced; needs SOURCE_DATE_EPOCH.

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # The Wine settings of the project's Windows programs, sourced by wine-run and
 # wine-session: the project's own 64-bit prefix, Mono, Gecko and Wine's menu

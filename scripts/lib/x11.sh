@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # Helpers for driving the viewer on a private X server: start Xvfb, start the
 # viewer and find its window, send Escape, read screenshot pixels. Sourced by
@@ -15,14 +16,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 # Without that file (no build yet) only the helpers that need no viewer work.
 morph_facts=${MORPH_VIEWER_FACTS:-$(dirname "${BASH_SOURCE[0]}")/../../build/viewer-facts.sh}
 if [ -f "$morph_facts" ]; then
+  # shellcheck source=/dev/null  # written by the build
   source "$morph_facts"
 fi
 
 # Prints the id of the viewer's window once it is mapped; fails after $2
 # seconds (default 10) or as soon as process $1 has ended.
 wait_for_window() {
-  local pid=$1 seconds=${2:-10} id i
-  for i in $(seq $((seconds * 10))); do
+  local pid=$1 seconds=${2:-10} id
+  for _ in $(seq $((seconds * 10))); do
     id=$(xdotool search --onlyvisible --name "^${MORPH_WINDOW_TITLE}\$" 2>/dev/null | head -n 1)
     if [ -n "$id" ]; then
       echo "$id"
@@ -46,6 +48,7 @@ launch_viewer() {
   start_private_x
   ${MORPH_VIEWER_WRAPPER:+"$MORPH_VIEWER_WRAPPER"} "$@" 2>"$WORK/stderr" &
   VIEWER_PID=$!
+  # shellcheck disable=SC2034  # read by the callers
   if ! WINDOW=$(wait_for_window "$VIEWER_PID" 20); then
     sed 's/^/viewer: /' "$WORK/stderr" >&2
     return 1

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # A private X server (Xvfb) for a script or a test: the one way the project
 # starts one. Sourced by x11.sh and by on-xvfb, which runs a command on one.
@@ -11,11 +12,11 @@
 # connecting during that reset is refused. The caller stops the server with
 # stop_private_x (from its EXIT trap).
 start_private_x() {
-  local numberFile i
+  local numberFile number
   numberFile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
   MORPH_XVFB_PID=$!
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     [ -s "$numberFile" ] && break
     sleep 0.1
   done
@@ -24,7 +25,8 @@ start_private_x() {
     rm -f "$numberFile"
     return 1
   fi
-  export DISPLAY=":$(tr -d '\n' <"$numberFile")"
+  number=$(tr -d '\n' <"$numberFile")
+  export DISPLAY=":$number"
   rm -f "$numberFile"
 }
 

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # Checks shared by the package tests: what every package holds, and the
 # checks of an unpacked package's tree. Sourced after scripts/lib/x11.sh, with
@@ -10,6 +11,7 @@
 # its second argument names another (arm64, cross-built and run under
 # qemu-user through MORPH_VIEWER_WRAPPER); and RPM's name for it.
 MORPH_PACKAGE_ARCH=${2:-$(dpkg --print-architecture)}
+# shellcheck disable=SC2034  # read by rpm_test.sh
 case $MORPH_PACKAGE_ARCH in
   amd64) MORPH_RPM_ARCH=x86_64 ;;
   arm64) MORPH_RPM_ARCH=aarch64 ;;
@@ -65,7 +67,7 @@ check_unpacked_tree() {
   paragraphs=$(sed -n '/<description>/,/<\/description>/p' "$metainfo" | grep -c '<p>' || true)
   for language in $(cat "$MORPH_SOURCE/data/po/LINGUAS"); do
     for key in Name GenericName Comment Keywords; do
-      grep -q "^$key\[$language\]=." "$entry" || fail "the desktop entry has no $key[$language]"
+      grep -q "^$key\[$language\]=." "$entry" || fail "the desktop entry has no ${key}[$language]"
     done
     for key in name summary; do
       grep -q "<$key xml:lang=\"$language\">" "$metainfo" || fail "the metainfo has no $key in $language"

@@ -1,6 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# Sourced by release_test.sh, whose variables (source, scratch, keys, one,
+# version, ...) it reads.
+# shellcheck shell=bash disable=SC2154
 
 # A release that fails, fails whole: with a fault injected at three points
 # (the Windows installer's compiler failing, an earlier release under --repo

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
 # Throwaway keys for the release's test, made in a folder of its own: OpenPGP
 # keys in GnuPG homes of their own, and certificate authorities with a
@@ -16,7 +17,7 @@ kKeyDate=1577836800  # 2020-01-01
 make_openpgp_key() {
   local dir=$1 name=$2 expiry=${3:-never}
   local home=$dir/$name.home
-  mkdir -m 700 -p "$home"
+  mkdir -m 700 "$home"
   GNUPGHOME=$home gpg --batch --quiet --faked-system-time "$kKeyDate!" --passphrase '' \
     --quick-gen-key "Morph Viewer test key $name <test@example.org>" rsa3072 sign "$expiry" 2>/dev/null
   GNUPGHOME=$home gpg --batch --quiet --export-secret-keys -o "$dir/$name.key"
@@ -57,7 +58,7 @@ subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 CONFIG
   (
-    cd "$ca"
+    cd "$ca" || exit
     touch index.txt
     echo 01 >serial
     local dates=(-startdate 20200101000000Z -enddate 20400101000000Z)
@@ -81,7 +82,7 @@ CONFIG
 make_tls_certificate() {
   local dir=$1
   (
-    cd "$dir"
+    cd "$dir" || exit
     local key=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
     openssl req -x509 "${key[@]}" -keyout tls-ca.key -out tls-ca.pem -days 30 \
       -subj "/CN=Morph Viewer test TLS authority" -addext "basicConstraints=critical,CA:TRUE" \

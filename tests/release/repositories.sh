@@ -1,6 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# Sourced by release_test.sh, whose variables (source, scratch, keys, one,
+# version, ...) it reads.
+# shellcheck shell=bash disable=SC2154
 
 # The release's APT and RPM repositories as their users meet them, over
 # HTTPS from nginx (hosting.sh): apt with this repository alone installs and
@@ -126,6 +129,7 @@ grep -E '^(Get|Unpacking|Setting up)' "$scratch/apt-install.log" | sed 's/^/  /'
   expect_escape_ends_viewer
 ) || exit 1
 apt_run remove -y --purge morph-viewer:arm64 >/dev/null 2>&1
+# shellcheck disable=SC2034  # read by release_test.sh's finish
 installed=
 expect_nothing_installed "after its removal"
 echo "installed 1.0.1 for arm64 in place of amd64's, ran it, removed"

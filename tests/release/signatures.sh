@@ -1,6 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The morph-viewer authors
 #
 # SPDX-License-Identifier: MIT
+# Sourced by release_test.sh, whose variables (source, scratch, keys, one,
+# version, ...) it reads.
+# shellcheck shell=bash disable=SC2154
 
 # The release's signatures, each verified, then refused on a copy altered by
 # one byte and against the other key. Sourced by release_test.sh (uses $one,

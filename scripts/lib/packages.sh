@@ -46,7 +46,7 @@ MORPH_WEB_PACKAGES=(emscripten gettext chromium firefox-esr webkit2gtk-driver xv
 # repository, and nginx (with Brotli), curl and openssl to serve the release
 # over HTTPS with a certificate of its own.
 MORPH_RELEASE_PACKAGES=(zip brotli gnupg rpm apt-utils createrepo-c osslsigncode openssl dnf nginx
-  libnginx-mod-http-brotli-static curl)
+  libnginx-mod-http-brotli-static curl testssl.sh)
 
 # For the 64-bit ARM build (arm64): the cross compiler, the emulator that runs
 # what it builds here, and Debian's own arm64 GL, GLU and freeglut (with Mesa's

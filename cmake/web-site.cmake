@@ -48,6 +48,13 @@ target_link_options(morph-viewer PRIVATE
   -sINCOMING_MODULE_JS_API=[canvas,onExit,onRuntimeInitialized]
   -sGL_TRACK_ERRORS=0
   -sEXPORTED_FUNCTIONS=@${PROJECT_BINARY_DIR}/exports.txt)  # main and the boundary's functions
+# The link names each archive member it takes (wasm-ld --trace), kept in
+# notices/linked.txt by tools/link_trace.py: the notices and the SBOM list the
+# system libraries it names.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+target_link_options(morph-viewer PRIVATE LINKER:--trace)
+set_property(TARGET morph-viewer PROPERTY RULE_LAUNCH_LINK
+  "${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/link_trace.py ${PROJECT_BINARY_DIR}/notices/linked.txt --")
 
 # The module's export list, from the boundary between page and viewer
 # (src/web/boundary.h): a function listed there but not defined fails the link.
@@ -93,15 +100,17 @@ string(JOIN , morph_page_said ${morph_page_scripts})
 string(JOIN , morph_later_said ${morph_later_scripts})
 string(JOIN , morph_handout_said ${morph_handout_scripts})
 add_custom_command(OUTPUT ${morph_modules}/languages.js ${morph_text_paths}
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py --build=${morph_modules}/build.js
+          ${morph_po}/morph-viewer.pot ${morph_po}
           ${MORPH_SITE_DIR} ${morph_modules} ${morph_web}/index.html=${morph_page_said}
           later.json=${morph_later_said} ${morph_web}/handout.html=${morph_handout_said}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
           ${morph_web}/index.html ${morph_web}/handout.html ${morph_page_scripts} ${morph_later_scripts}
-          ${morph_handout_scripts}
+          ${morph_handout_scripts} ${morph_modules}/build.js
   COMMENT "Writing the page's texts"
   VERBATIM)
 add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)
+add_dependencies(morph_site_texts morph_site_identity)
 
 # The modules as written, then bundled for the site by esbuild (from npm,
 # with the lockfile: scripts/build installs it).
@@ -111,7 +120,22 @@ set(morph_module_files language.js style.css page.js viewer-link.js keys.js embe
 foreach(file IN LISTS morph_module_files)
   configure_file(${morph_web}/${file} ${morph_modules}/${file} COPYONLY)
 endforeach()
+# What tells Node.js (the tests import these modules) that they are ES modules.
+configure_file(${morph_web}/package.json ${morph_modules}/package.json COPYONLY)
 list(TRANSFORM morph_module_files PREPEND ${morph_modules}/ OUTPUT_VARIABLE morph_module_paths)
+
+# The build's identity (build.js, which the pages carry too), from every file
+# the pages, their scripts and the WebAssembly are made of.
+list(TRANSFORM morph_module_files PREPEND ${morph_web}/ OUTPUT_VARIABLE morph_identity_files)
+list(APPEND morph_identity_files ${morph_web}/index.html ${morph_web}/handout.html ${morph_po}/morph-viewer.pot
+     ${morph_po}/LINGUAS ${morph_catalogs} ${morph_modules}/morph-viewer.js ${morph_modules}/morph-viewer.wasm)
+add_custom_command(OUTPUT ${morph_modules}/build.js
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${morph_modules}/build.js "-DFILES=${morph_identity_files}"
+          -P ${PROJECT_SOURCE_DIR}/cmake/web-build-identity.cmake
+  DEPENDS ${morph_identity_files} morph-viewer ${PROJECT_SOURCE_DIR}/cmake/web-build-identity.cmake
+  COMMENT "Writing the site's build identity"
+  VERBATIM)
+add_custom_target(morph_site_identity DEPENDS ${morph_modules}/build.js)
 find_program(MORPH_NODE NAMES node nodejs REQUIRED)
 set(morph_esbuild ${PROJECT_SOURCE_DIR}/node_modules/esbuild)
 if(NOT EXISTS ${morph_esbuild}/package.json)
@@ -123,14 +147,17 @@ set(morph_bundle_paths)
 foreach(file IN LISTS morph_bundles)
   list(APPEND morph_bundle_paths ${MORPH_SITE_DIR}/${file} ${MORPH_SITE_DIR}/${file}.map)
 endforeach()
-add_custom_command(OUTPUT ${morph_bundle_paths}
+# (And esbuild's inputs, bundle-inputs.json, for the notices.)
+add_custom_command(OUTPUT ${morph_bundle_paths} ${morph_modules}/bundle-inputs.json
   COMMAND ${MORPH_NODE} ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${morph_modules} ${MORPH_SITE_DIR}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${morph_module_paths} ${morph_modules}/viewer-facts.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${morph_module_paths} ${morph_modules}/build.js
+          ${morph_modules}/viewer-facts.js
           ${morph_modules}/viewer-facts.css ${morph_modules}/languages.js morph-viewer
           ${morph_esbuild}/package.json ${PROJECT_SOURCE_DIR}/package-lock.json
   COMMENT "Bundling the page's scripts and style"
   VERBATIM)
 add_custom_target(morph_site_bundles ALL DEPENDS ${morph_bundle_paths})
+add_dependencies(morph_site_bundles morph_site_identity)
 # The WebAssembly module, beside the worker that fetches it.
 add_custom_command(OUTPUT ${MORPH_SITE_DIR}/morph-viewer.wasm
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${morph_modules}/morph-viewer.wasm ${MORPH_SITE_DIR}/morph-viewer.wasm
@@ -145,7 +172,8 @@ configure_file(${morph_data}/icons/512x512/morph-viewer.png ${MORPH_SITE_DIR}/ic
 # The notices of what the site bundles (freeglut's glyphs, Emscripten's
 # runtime and libraries), linked from the page.
 include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
-morph_web_notices(morph_site_notices ${MORPH_SITE_DIR}/notices.txt ${MORPH_FREEGLUT_SOURCE_DIR})
+morph_web_notices(morph_site_notices ${MORPH_SITE_DIR}/notices.txt ${MORPH_FREEGLUT_SOURCE_DIR}
+  ${PROJECT_BINARY_DIR}/notices/linked.txt ${morph_modules}/bundle-inputs.json morph-viewer)
 
 # What the service worker keeps: every file a page may load (the source
 # maps are for a reader's developer tools, fetched only there).

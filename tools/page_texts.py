@@ -32,7 +32,11 @@ and into the modules' folder, where the page's scripts are bundled from:
 A catalog's name is a gettext locale (pt_BR); the page's tag is its BCP 47
 form (pt-BR).
 
-Usage: page_texts.py TEMPLATE PO_DIR SITE_DIR MODULES_DIR PAGE=SCRIPT[,SCRIPT...]...
+With --build=BUILD_JS (the build's identity, cmake/web-build-identity.cmake),
+each page carries that identity in <html data-build>, for its script to
+compare with its own.
+
+Usage: page_texts.py [--build=BUILD_JS] TEMPLATE PO_DIR SITE_DIR MODULES_DIR PAGE=SCRIPT[,SCRIPT...]...
 (PAGE: the page's path as written, or a NAME.json; SCRIPT: the paths of the scripts it runs)
 """
 import html
@@ -223,7 +227,7 @@ def write_messages(site, name, catalogs, said):
             json.dump(chosen, out, ensure_ascii=False, sort_keys=True, separators=(',', ':'))
 
 
-def main(template, po_dir, site, modules, *pages):
+def main(template, po_dir, site, modules, *pages, build=None):
     with open(os.path.join(po_dir, 'LINGUAS'), encoding='utf-8') as linguas:
         locales = linguas.read().split()
     os.makedirs(os.path.join(modules, 'texts'), exist_ok=True)
@@ -253,6 +257,8 @@ def main(template, po_dir, site, modules, *pages):
             source = written.read()
         for tag, messages in catalogs.items():
             root = {'lang': tag, 'dir': direction(tag), 'data-languages': named}
+            if build:
+                root['data-build'] = build
             if tag == 'en':
                 filled, folder = fill(source, english, root, catalogs, said), site
             else:
@@ -265,6 +271,11 @@ def main(template, po_dir, site, modules, *pages):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 6:
+    arguments = sys.argv[1:]
+    identity = None
+    if arguments and arguments[0].startswith('--build='):
+        with open(arguments.pop(0)[len('--build='):], encoding='utf-8') as script:
+            identity = re.search(r"kBuild = '([0-9a-f]+)'", script.read()).group(1)
+    if len(arguments) < 5:
         sys.exit(__doc__)
-    main(*sys.argv[1:])
+    main(*arguments, build=identity)

@@ -20,6 +20,7 @@ import { followKeyboard } from './keys.js';
 import { embeddingCode } from './embedding.js';
 import { kLanguages } from './languages.js';
 import { kEnglish, translator, pageMessages, fillElement } from './texts.js';
+import { kBuild } from './build.js';
 
 const element = (id) => document.getElementById(id);
 const status = element('status');
@@ -47,6 +48,34 @@ const unknownLanguage = morphLanguage.choose(asked, [], kLanguages.map(({ tag })
 const languageChosen = asked !== null && !unknownLanguage;
 const messages = pageMessages(document);
 let t = translator(messages);
+
+// ---- A page and scripts of two builds (a site caught halfway through a
+// deploy, or one file cached apart from the rest), told apart by the build's
+// identity that each carries: the page is loaded again, once in this tab for
+// the pair, and if still mixed says so. The message may be missing from a
+// page of another build: then it is said in English.
+function mixedBuild(other) {
+  const pair = `${document.documentElement.dataset.build} ${kBuild} ${other}`;
+  let again = false;
+  try {
+    again = sessionStorage.getItem('morph-viewer-reloaded') !== pair;
+    sessionStorage.setItem('morph-viewer-reloaded', pair);
+  } catch {
+    // Without storage, no reload: it could repeat for ever.
+  }
+  if (again) {
+    window.location.reload();
+    return;
+  }
+  document.body.dataset.viewer = 'mixed';
+  status.textContent = messages['status.mixed-build'] ??
+    'Parts of this site are from two different versions of it, as while it is being updated. Reload the page in a minute.';
+}
+if (document.documentElement.dataset.build !== kBuild) {
+  mixedBuild(kBuild);
+  // The rest of this script is for another build's page: it never runs.
+  await new Promise(() => {});
+}
 // The messages of the modules the page loads when first asked for
 // (presenting.js, keeping.js), in its language: later.json beside the page,
 // fetched with the first of them (a first visit does without).
@@ -93,6 +122,7 @@ function describe() {
 // leaves it.
 const timeline = controls.timeline;
 const numbers = new Intl.NumberFormat(language);
+const percents = new Intl.NumberFormat(language, { style: 'percent' });
 const weights = new Intl.NumberFormat(language, { minimumFractionDigits: 3, maximumFractionDigits: 3 });
 function showStep() {
   const { step } = state;
@@ -144,6 +174,30 @@ function setPhase(phase) {
   state.phase = phase;
   document.body.dataset.viewer = phase;
 }
+// What the status line says of a running viewer.
+function sayState() {
+  if (pausedForMotion) {
+    say('status.reduced-motion');
+  } else if (state.paused) {
+    say('status.paused');
+  } else {
+    say('status.running');
+  }
+}
+// The step the viewer starts at, while it is on its way there (?steps: some
+// seconds for 10^8 steps); null once there, or once the reader seeks.
+let goingTo = start.steps > 0 ? start.steps : null;
+// A lost WebGL context is waited for this long before the page says it is
+// gone (a GPU reset takes a second or two), in milliseconds.
+const kContextWait = 5000;
+let contextTimer = 0;
+// The viewer has stopped for good: KEY says why.
+function stopped(phase, key, values) {
+  clearTimeout(contextTimer);
+  setPhase(phase);
+  enable(false);
+  say(key, values);
+}
 
 // ---- The HTML that embeds this page in another: the viewer as it is now.
 function showEmbedding() {
@@ -180,16 +234,37 @@ const handlers = {
   title({ text }) {
     document.title = text;
   },
-  running() {
+  running({ build }) {
+    // A worker of another build (an older one says none).
+    if (build !== kBuild) {
+      viewer.close();
+      setPhase('mixed');
+      mixedBuild(build ?? 'none');
+      return;
+    }
     setPhase('running');
     enable(true);
     keepOffline(true);
-    if (pausedForMotion) {
-      say('status.reduced-motion');
-    } else if (state.paused) {
-      say('status.paused');
-    } else {
-      say('status.running');
+    // On its way to its start step, the steps say how far it is.
+    if (goingTo === null) sayState();
+  },
+  // The viewer's script or its WebAssembly did not load.
+  failed({ reason, detail }) {
+    console.warn(`The viewer could not start (${reason}): ${detail}`);
+    stopped('failed', reason === 'wasm' ? 'status.failed-wasm' : 'status.failed-script');
+  },
+  // The context lost: said once it has stayed away kContextWait; restored,
+  // the viewer goes on.
+  context({ lost }) {
+    clearTimeout(contextTimer);
+    if (lost) {
+      contextTimer = setTimeout(() => {
+        if (state.phase === 'running') stopped('lost', 'status.context-lost');
+      }, kContextWait);
+    } else if (state.phase === 'lost') {
+      setPhase('running');
+      enable(true);
+      sayState();
     }
   },
   selections({ first, second }) {
@@ -205,14 +280,23 @@ const handlers = {
     state.weight = weight;
     showStep();
     followAddress();
+    if (goingTo !== null && state.phase === 'running') {
+      if (step < goingTo) {
+        // In tenths, so that a screen reader hears a few of them, not a hundred.
+        say('status.going-to', { step: numbers.format(goingTo),
+          percent: percents.format(Math.floor((step / goingTo) * 10) / 10) });
+      } else {
+        goingTo = null;
+        sayState();
+      }
+    }
   },
   noWebGl() {
     keepOffline(false);
-    setPhase('no-webgl');
-    enable(false);
-    say('status.no-webgl');
+    stopped('no-webgl', 'status.no-webgl');
   },
   exit({ status: code }) {
+    clearTimeout(contextTimer);
     setPhase('ended');
     keepAwake();
     document.body.dataset.exitStatus = String(code);
@@ -236,15 +320,17 @@ showNote();
 
 // Offline use: the service worker keeps this build's files (sw.js). On a first
 // visit it fetches them all, so it is registered once the viewer has shown a
-// frame (AFTER_FRAME), not while the viewer starts.
+// frame (AFTER_FRAME), not while the viewer starts; not at all if the viewer
+// stops before its first frame.
 let offline = false;
+const live = () => state.phase === 'running' || state.phase === 'lost';
 async function keepOffline(afterFrame) {
   if (offline || !('serviceWorker' in navigator)) return;
   offline = true;
-  while (afterFrame && ((await viewer.ask(kQuestions.counts))?.frames ?? 0) < 1) {
+  while (afterFrame && live() && ((await viewer.ask(kQuestions.counts))?.frames ?? 0) < 1) {
     await new Promise((resolve) => requestAnimationFrame(resolve));
   }
-  navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (!afterFrame || live()) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
 function press(code) {
@@ -267,6 +353,7 @@ const togglePaused = () => (state.paused ? setPaused(false, 'status.running') : 
 function seek(to) {
   if (state.phase !== 'running') return;
   if (!state.paused || pausedForMotion) setPaused(true, 'status.paused');
+  goingTo = null;
   const step = Math.max(0, to);
   if (step === state.step) return;
   viewer.send(toViewer.seek(step));

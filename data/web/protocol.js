@@ -45,8 +45,15 @@ export const toViewer = Object.freeze({
 export const toPage = Object.freeze({
   // The window's title, for the document.
   title: (text) => ({ type: 'title', text }),
-  // The viewer runs: its first frame is on its way.
-  running: () => ({ type: 'running' }),
+  // The viewer runs: its first frame is on its way. BUILD: the build its
+  // scripts come from (build.js), for the page to check against its own.
+  running: (build) => ({ type: 'running', build }),
+  // The viewer could not start: its WebAssembly module is missing or damaged
+  // (REASON 'wasm'), or its script did not load ('script'); DETAIL for the
+  // console.
+  failed: (reason, detail) => ({ type: 'failed', reason, detail }),
+  // The WebGL context was lost (LOST true) or has come back (false).
+  context: (lost) => ({ type: 'context', lost }),
   // No WebGL 2 here (or none that can run the viewer's shaders).
   noWebGl: () => ({ type: 'noWebGl' }),
   // The selections after keys, each 0 to 5.

@@ -64,7 +64,8 @@ export function startRenderer({ first, second, pixelRatio }) {
           jobs.get(id)?.resolve(value);
           jobs.delete(id);
         },
-        noWebGl: fail('no WebGL 2'), exit: fail('the viewer ended'), title: ignore, selections: ignore, step: ignore,
+        noWebGl: fail('no WebGL 2'), exit: fail('the viewer ended'), failed: fail('the viewer could not start'),
+        title: ignore, selections: ignore, step: ignore, context: ignore,
       },
     });
   });

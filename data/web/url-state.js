@@ -7,7 +7,8 @@
 //   first, second  the starting selections, 0 to the last surface (default:
 //                  the viewer's own start pair)
 //   steps          idle calls run before the first frame, 0 to 100000000
-//   paused         present: start paused on that frame
+//   paused         present (bare, or any value but 0 and false): start
+//                  paused on that frame; paused=0 and paused=false play
 // A bad value is reported with its range, and the viewer starts with its
 // defaults. (The page reads "lang" and "embed" itself.) The page writes the
 // state it shows back into its address the same way (stateAddress).
@@ -41,7 +42,8 @@ export function readUrlState(search) {
     }
   }
   if (problems.length > 0) return { start: { ...defaults, paused: false }, problems };
-  return { start: { ...start, paused: parameters.has('paused') }, problems };
+  const paused = parameters.has('paused') && !['0', 'false'].includes(parameters.get('paused'));
+  return { start: { ...start, paused }, problems };
 }
 
 // A query's flags without their empty values: "paused", not "paused=".

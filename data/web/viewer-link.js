@@ -8,22 +8,50 @@
 // may offer WebGL 2 on its main thread but not in workers); messages to it;
 // and the page's tools' questions with their answers. The two sides talk in
 // the messages of protocol.js.
-import { toViewer, dispatch, kQuestions } from './protocol.js';
+import { toViewer, toPage, dispatch, kQuestions } from './protocol.js';
 
 // Starts the viewer on CANVAS. START(drawOn) makes the start message for the
 // canvas the viewer draws on; HANDLERS take the viewer's messages (protocol.js's
 // toPage, but for answers). SEEN: the viewer the page shows, whose thread
 // the page's tools read on the body (data-thread), rather than one that makes
-// pictures no one sees (renderer.js). Returns the link: send(message),
-// ask(question), close() and the canvas element now on the page.
+// pictures no one sees (renderer.js). A worker or a module that does not
+// load reaches the handlers as the viewer's `failed` message (reason
+// 'script'). Returns the link: send(message), ask(question), close() and the
+// canvas element now on the page.
 export function startViewer({ canvas, start, handlers, seen = true }) {
   let element = canvas;
   let send = null;
   let worker = null;
+  let closed = false;
+  let heard = false;  // whether the worker has said anything yet
   const pending = new Map();  // answers awaited, by question id
   let nextQuestion = 1;
   const markThread = (thread) => {
     if (seen) document.body.dataset.thread = thread;
+  };
+  // Questions that will never be answered get no answer (null).
+  const unanswered = () => {
+    for (const resolve of pending.values()) resolve(null);
+    pending.clear();
+  };
+  // LET_GO: the context on the page's thread too (where the viewer has one).
+  function close(letGo = true) {
+    closed = true;
+    send = () => {};
+    unanswered();
+    if (worker) {
+      worker.terminate();
+      worker = null;
+    } else if (letGo) {
+      element.getContext('webgl2')?.getExtension('WEBGL_lose_context')?.loseContext();
+    }
+  }
+  // The viewer's script did not load: it ends here, and the page is told.
+  const fail = (detail) => {
+    if (closed) return;
+    console.warn(`The viewer's script did not load: ${detail}`);
+    close(false);
+    receive(toPage.failed('script', String(detail)));
   };
 
   const own = {
@@ -38,9 +66,7 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
       }
       worker.terminate();
       worker = null;
-      // Questions the worker will never answer get no answer (null).
-      for (const resolve of pending.values()) resolve(null);
-      pending.clear();
+      unanswered();
       // The canvas was handed to the worker: a fresh one takes its place.
       const fresh = element.cloneNode(true);
       element.replaceWith(fresh);
@@ -57,8 +83,16 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     markThread('worker');
     worker = new Worker('viewer-worker.js', { type: 'module' });
     const offscreen = element.transferControlToOffscreen();
-    worker.addEventListener('message', (event) => receive(event.data));
-    worker.addEventListener('error', (event) => console.error(`The viewer's worker failed: ${event.message}`));
+    worker.addEventListener('message', (event) => {
+      heard = true;
+      receive(event.data);
+    });
+    // Before its first message, the worker's script (or one it imports) did
+    // not load or run; later, the viewer's own fault, which its messages tell.
+    worker.addEventListener('error', (event) => {
+      if (heard) console.error(`The viewer's worker failed: ${event.message}`);
+      else fail(event.message ?? 'viewer-worker.js');
+    });
     const posted = worker;
     send = (message) => posted.postMessage(message);
     worker.postMessage(start(offscreen), [offscreen]);
@@ -70,7 +104,14 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     // start message.
     const early = [];
     send = (message) => early.push(message);
-    const { serve } = await import('./viewer.js');
+    let serve;
+    try {
+      ({ serve } = await import('./viewer.js'));
+    } catch (error) {
+      fail(error?.message ?? error);
+      return;
+    }
+    if (closed) return;
     const deliver = serve(receive);
     deliver(start(element));
     for (const message of early) deliver(message);
@@ -88,21 +129,19 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     // The viewer's answer to a question of protocol.js's kQuestions.
     ask(what) {
       return new Promise((resolve) => {
+        if (closed) {
+          resolve(null);
+          return;
+        }
         const id = nextQuestion++;
         pending.set(id, resolve);
         send(toViewer.ask(id, what));
       });
     },
     // Ends the viewer for good: its worker, or on the page's thread its
-    // context (a browser keeps only so many), and its messages.
-    close() {
-      if (worker) {
-        worker.terminate();
-      } else {
-        element.getContext('webgl2')?.getExtension('WEBGL_lose_context')?.loseContext();
-      }
-      send = () => {};
-    },
+    // context (a browser keeps only so many), and its messages; questions
+    // not yet answered get null.
+    close: () => close(),
     get canvas() {
       return element;
     },

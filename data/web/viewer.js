@@ -12,6 +12,7 @@
 import createViewer from './morph-viewer.js';
 import { toPage, dispatch, kQuestions } from './protocol.js';
 import { kExports, kHooks } from './viewer-facts.js';
+import { kBuild } from './build.js';
 
 // The jobs of a viewer no one sees (rendering.js), loaded with the first.
 let rendering = null;
@@ -62,10 +63,19 @@ export function serve(send) {
         call('start', start.first, start.second, start.steps, start.paused ? 1 : 0, start.hidden ? 1 : 0,
           start.pixelRatio);
         if (start.speed !== undefined) call('setSpeed', start.speed);
-        send(toPage.running());
+        send(toPage.running(kBuild));
       },
     };
-    createViewer(module);
+    // The page is told when the context goes and comes back, to say so if
+    // it stays away.
+    for (const [type, lost] of [['webglcontextlost', true], ['webglcontextrestored', false]]) {
+      start.canvas.addEventListener(type, () => send(toPage.context(lost)));
+    }
+    // A WebAssembly module missing, damaged or of another build's runtime
+    // fails to instantiate: the runtime aborts and the promise fails.
+    createViewer(module).catch((error) => {
+      if (!viewer) send(toPage.failed('wasm', String(error?.message ?? error)));
+    });
   }
 
   const handlers = {

@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // The browser build's page in Debian's headless Chromium: title and canvas,
-// keys, Escape, URL parameters, no WebGL, a lost context, a hidden tab, the
+// keys, Escape, URL parameters, no WebGL, a lost context, a start far into
+// the morph on the page's thread, a hidden tab, the
 // page's content security policy, and no console errors along the way. (The
 // controls, screen readers, small and dense screens and offline use are in
 // access.test.mjs.)
@@ -15,8 +16,10 @@ import {
 } from '../../scripts/lib/web.mjs';
 import { useSite, expectClean, kModules } from './session.mjs';
 import { axeViolations } from './axe.mjs';
+import { readFileSync } from 'node:fs';
 
 const { kWindow } = await import(`${kModules}/viewer-facts.js`);
+const catalog = (tag) => JSON.parse(readFileSync(`${kModules}/texts/${tag}.json`, 'utf8'));
 import { keepWorkerContexts, loseContext, restoreContext } from './context.mjs';
 
 let base;
@@ -92,6 +95,33 @@ test('Escape ends the viewer with status 1: the page says so and the frames stop
   await page.close();
 });
 
+test('Escape on the way to a far start step ends the viewer before its first frame, and the page stops asking for counts', async () => {
+  // The page's questions to the viewer's worker, counted.
+  const countAsks = (p) => p.evaluateOnNewDocument(() => {
+    window.asks = 0;
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function postCounted(message, ...rest) {
+      if (message?.type === 'ask') window.asks++;
+      return post.call(this, message, ...rest);
+    };
+  });
+  const page = await openPage(browser, `${base}?steps=100000000`, { prepare: countAsks });
+  await waitIn(page, () => /^Going to step/.test(document.getElementById('status').textContent), 'the way there said');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.viewer === 'ended', { timeout: 20000 });
+  const frames = () => page.evaluate(() => new Promise((resolve) => {
+    let left = 30;
+    const next = () => (--left > 0 ? requestAnimationFrame(next) : resolve());
+    requestAnimationFrame(next);
+  }));
+  await frames();
+  const asked = await page.evaluate(() => window.asks);
+  assert.equal((await counts(page)).frames, 0, 'a frame was shown');
+  await frames();
+  assert.equal(await page.evaluate(() => window.asks), asked + 1, 'the page asked for counts after the viewer ended');
+  await page.close();
+});
+
 // A PNG of an empty canvas of the same size, to tell a kept frame from none.
 async function blankPng(page) {
   const url = await page.evaluate(({ width, height }) => {
@@ -133,14 +163,39 @@ test('the defaults: ?first=0&second=1&steps=0&paused shows the frame the page st
   await explicit.close();
 });
 
-test('a lost and restored WebGL context draws again, with the same state', async () => {
-  const page = await openPage(browser, `${base}?first=2&second=3&steps=50&paused`, { prepare: keepWorkerContexts });
+test('a lost WebGL context that stays away is said, the controls off; restored, it draws again, with the same state', async () => {
+  const page = await openPage(browser, `${base}?first=2&second=3&steps=50&paused&lang=de`,
+    { prepare: keepWorkerContexts });
   await waitForFrames(page, 1);
   const before = await canvasPng(page);
+  const german = catalog('de');
+  const pauseOn = () => page.evaluate(() => !document.getElementById('pause').disabled);
   await loseContext(page);
+  await waitIn(page, (text) => document.getElementById('status').textContent === text, 'the lost context said',
+    20000, german['status.context-lost']);
+  assert.equal((await state(page)).viewer, 'lost');
+  assert.equal(await pauseOn(), false, 'the controls stayed on without a context');
   await restoreContext(page);
   assert.ok(await waitForFrame(page, before), 'the frame after the context came back is not the frame before');
+  assert.equal(await status(page), german['status.paused']);
+  assert.equal(await pauseOn(), true, 'the controls stayed off with the context back');
   await expectClean(page);
+  await page.close();
+});
+
+test('?paused, ?paused=1 and ?paused=true start paused; ?paused=0 and ?paused=false play', async () => {
+  const page = await openPage(browser, 'about:blank');
+  for (const [flag, paused] of [['paused', true], ['paused=1', true], ['paused=true', true], ['paused=0', false],
+    ['paused=false', false]]) {
+    await page.goto(`${base}?steps=10&${flag}`, { waitUntil: 'load' });
+    // Paused, the first frame is the last until something changes.
+    await waitForFrames(page, paused ? 1 : 3);
+    const control = await page.evaluate(() => document.getElementById('pause').dataset.text);
+    assert.equal(control, paused ? 'control.play' : 'control.pause', flag);
+    // Paused, the loop makes no idle calls; playing, one a turn, the first
+    // made with the first frame's.
+    assert.equal((await counts(page)).idleCalls > 0, !paused, flag);
+  }
   await page.close();
 });
 
@@ -187,6 +242,35 @@ test('a browser that cannot hand a canvas to a worker runs the viewer on the pag
   const held = await canvasPng(page);
   await page.keyboard.press('2');
   assert.ok(await waitForChange(page, held), 'the page\'s viewer stopped drawing');
+  await inWorker.close();
+  await page.close();
+});
+
+test('a start far into the morph on the page\'s thread says how far it is on its way, and shows the frame a worker does', async () => {
+  const steps = 5000000;
+  const query = `?first=1&second=4&steps=${steps}&paused`;
+  const inWorker = await open(query);
+  await waitForFrames(inWorker, 1);
+  const page = await openPage(browser, base + query, { prepare: (p) => p.evaluateOnNewDocument(() => {
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+    // Every text the status line shows.
+    window.statusSaid = [];
+    new MutationObserver(() => {
+      const text = document.getElementById('status')?.textContent;
+      if (text && text !== window.statusSaid.at(-1)) window.statusSaid.push(text);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  }) });
+  await waitForFrames(page, 1);
+  assert.equal(await page.evaluate(() => document.body.dataset.thread), 'page');
+  assert.equal((await counts(page)).step, steps);
+  // Said between slices, so the page's thread ran on the way.
+  const said = await page.evaluate(() => window.statusSaid);
+  const onTheWay = said.map((text) => text.match(/^Going to step 5,000,000: (\d+)% of the way\.$/)).filter(Boolean);
+  assert.ok(onTheWay.some(([, percent]) => Number(percent) < 100), `nothing said on the way: ${said.join(' | ')}`);
+  assert.equal(said.at(-1), catalog('en')['status.paused']);
+  const pixels = async (p) => PNG.sync.read(await canvasPng(p)).data;
+  assert.ok((await pixels(page)).equals(await pixels(inWorker)), 'the frames differ');
+  await expectClean(page);
   await inWorker.close();
   await page.close();
 });

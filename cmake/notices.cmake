@@ -6,10 +6,13 @@
 # program (freeglut, MinGW-w64's runtime and winpthreads, GCC's libstdc++ and
 # libgcc, all linked in) and the browser build's site folder (freeglut's
 # glyphs, Emscripten's runtime with musl, libc++, libc++abi, compiler-rt and
-# dlmalloc). The build finds each component's version and its copyright file
-# on this machine (the Debian package that ships what is linked, freeglut's
-# own source) and writes two files: components.json, which also feeds the
-# release's SBOM, and the notices text, made from it by tools/notices.py. The
+# its allocator, and the npm packages bundled). The build finds each
+# component's version and its copyright file on this machine (the Debian
+# package that ships what is linked, freeglut's own source) and writes two
+# files: components.json, which also feeds the release's SBOM, and the
+# notices text, made from it by tools/notices.py. For the site, what the link
+# took and esbuild bundled decides which components are listed (see
+# morph_web_notices). The
 # .deb and the .rpm link everything dynamically and ship the project's own
 # copyright file only.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -30,14 +33,16 @@ function(morph_debian_package file package_var version_var)
 endfunction()
 
 # morph_component(LIST_VAR NAME n VERSION v LICENCE spdx DESCRIPTION d
-#                 ORIGIN o [PURL p] [SUPPLIER s] TEXT label path take [files...] [TEXT ...])
+#                 ORIGIN o [PURL p] [SUPPLIER s] [EVIDENCE e] TEXT label path take [files...] [TEXT ...])
 # Appends one component to LIST_VAR, as the arguments tools/notices.py takes.
+# EVIDENCE: what shows the component is in the artefact (link:ARCHIVE or
+# npm:PACKAGE; see tools/notices.py select); without it, it always is.
 # TAKE: all, leading-comment, or dep5 followed by the Files patterns to take
 # and END.
 function(morph_component list)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;VERSION;LICENCE;DESCRIPTION;ORIGIN;PURL;SUPPLIER" "TEXT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;VERSION;LICENCE;DESCRIPTION;ORIGIN;PURL;SUPPLIER;EVIDENCE" "TEXT")
   set(described --component)
-  foreach(key NAME VERSION LICENCE DESCRIPTION ORIGIN PURL SUPPLIER)
+  foreach(key NAME VERSION LICENCE DESCRIPTION ORIGIN PURL SUPPLIER EVIDENCE)
     if(DEFINED arg_${key})
       string(TOLOWER ${key} field)
       list(APPEND described "${field}=${arg_${key}}")
@@ -47,20 +52,45 @@ function(morph_component list)
   set(${list} ${${list}} ${described} PARENT_SCOPE)
 endfunction()
 
-# morph_notices(TARGET OUTPUT ARTEFACT COMPONENTS...): writes
-# ${PROJECT_BINARY_DIR}/notices/components.json at configure time and OUTPUT
-# (the notices text) at build time, in the target TARGET (built by default).
+# morph_notices(TARGET OUTPUT ARTEFACT [SELECT SYSROOT LINKED BUNDLED DEPENDS...]
+#               COMPONENTS...): writes ${PROJECT_BINARY_DIR}/notices/components.json
+# at configure time and OUTPUT (the notices text) at build time, in the
+# target TARGET (built by default). With SELECT, the components are a
+# catalogue (catalogue.json) and components.json is written at build time
+# from those the link's trace LINKED and esbuild's inputs BUNDLED show, after
+# the targets or files DEPENDS (the last, a "--", ends them).
 function(morph_notices target output artefact)
   set(description ${PROJECT_BINARY_DIR}/notices/components.json)
+  set(catalogue ${description})
+  set(components ${ARGN})
+  set(selection)
+  if(ARGV3 STREQUAL "SELECT")
+    list(FIND components -- end)
+    math(EXPR length "${end} - 1")
+    list(SUBLIST components 1 ${length} selection)
+    math(EXPR end "${end} + 1")
+    list(SUBLIST components ${end} -1 components)
+    set(catalogue ${PROJECT_BINARY_DIR}/notices/catalogue.json)
+  endif()
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/notices)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/notices.py describe ${description}
-                          "Morph Viewer" ${PROJECT_VERSION} MIT ${PROJECT_SOURCE_DIR}/LICENSE "${artefact}" ${ARGN}
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/notices.py describe ${catalogue}
+                          "Morph Viewer" ${PROJECT_VERSION} MIT ${PROJECT_SOURCE_DIR}/LICENSE "${artefact}" ${components}
                   OUTPUT_VARIABLE texts RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "tools/notices.py could not describe ${artefact}")
   endif()
   # The texts' own files, so that a new version of a component is noticed.
   string(REPLACE "\n" ";" inputs "${texts}")
+  if(selection)
+    list(POP_FRONT selection sysroot linked bundled)
+    add_custom_command(OUTPUT ${description}
+      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/notices.py select ${catalogue} ${sysroot}
+              ${linked} ${bundled} ${description}
+      # (LINKED is written by the link of a target in DEPENDS, no rule of its own.)
+      DEPENDS ${catalogue} ${bundled} ${selection} ${PROJECT_SOURCE_DIR}/tools/notices.py
+      COMMENT "Listing what ${artefact} holds"
+      VERBATIM)
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/notices.py ${description} ${output}
     DEPENDS ${description} ${PROJECT_SOURCE_DIR}/LICENSE ${inputs} ${PROJECT_SOURCE_DIR}/tools/notices.py
@@ -135,8 +165,12 @@ function(morph_windows_notices target output freeglut_source)
 endfunction()
 
 # The site folder's notices: freeglut's 8 x 13 glyphs, and what Emscripten
-# links into the script and the WebAssembly module.
-function(morph_web_notices target output freeglut_source)
+# links into the script and the WebAssembly module, as the link's trace LINKED
+# names its archives, and the npm packages esbuild bundled (BUNDLED, its
+# inputs), once the targets or files DEPENDS... are made. Each possible
+# component is described here with its evidence; the build lists those
+# present, and fails on an archive or package none of them names.
+function(morph_web_notices target output freeglut_source linked bundled)
   morph_freeglut_version(${freeglut_source} fg_version fg_debian)
   set(components)
   morph_component(components NAME "freeglut 8 x 13 font" VERSION ${fg_version} LICENCE X11
@@ -158,6 +192,7 @@ function(morph_web_notices target output freeglut_source)
   math(EXPR llvm_minor "${llvm} % 1000 / 100")
   math(EXPR llvm_patch "${llvm} % 100")
   set(llvm_version ${llvm_major}.${llvm_minor}.${llvm_patch})
+  # The allocators Emscripten offers (-sMALLOC): the link takes one.
   file(STRINGS ${root}/system/lib/dlmalloc.c dlmalloc REGEX "Version [0-9.]+ ")
   string(REGEX REPLACE ".*Version ([0-9.]+) .*" "\\1" dlmalloc_version "${dlmalloc}")
   set(copyright /usr/share/doc/${package}/copyright)
@@ -168,8 +203,11 @@ function(morph_web_notices target output freeglut_source)
     ORIGIN "${origin}" PURL "${purl}" TEXT "${copyright}" ${copyright} dep5 * END)
   morph_component(components NAME musl VERSION ${musl_version} LICENCE MIT SUPPLIER "The musl authors"
     DESCRIPTION "the C library, as Emscripten builds it" ORIGIN "${origin}, system/lib/libc/musl"
-    PURL "${purl}" TEXT "${copyright}" ${copyright} dep5 system/lib/libc/musl/ END)
+    PURL "${purl}" EVIDENCE link:libc TEXT "${copyright}" ${copyright} dep5 system/lib/libc/musl/ END)
   foreach(part libcxx libcxxabi compiler-rt)
+    set(archive_libcxx libc++)
+    set(archive_libcxxabi libc++abi)
+    set(archive_compiler-rt libcompiler_rt)
     set(names_libcxx "LLVM libc++")
     set(names_libcxxabi "LLVM libc++abi")
     set(names_compiler-rt "LLVM compiler-rt")
@@ -178,11 +216,15 @@ function(morph_web_notices target output freeglut_source)
     set(what_compiler-rt "the compiler's support routines")
     morph_component(components NAME "${names_${part}}" VERSION ${llvm_version}
       LICENCE "Apache-2.0 WITH LLVM-exception" SUPPLIER "The LLVM project" DESCRIPTION "${what_${part}}"
-      ORIGIN "${origin}, system/lib/${part}" PURL "${purl}" TEXT "${copyright}" ${copyright} dep5 system/lib/${part}/ END)
+      EVIDENCE link:${archive_${part}} ORIGIN "${origin}, system/lib/${part}" PURL "${purl}" TEXT "${copyright}" ${copyright} dep5 system/lib/${part}/ END)
   endforeach()
   morph_component(components NAME dlmalloc VERSION ${dlmalloc_version} LICENCE CC0-1.0 SUPPLIER "Doug Lea"
     DESCRIPTION "the memory allocator" ORIGIN "${origin}, system/lib/dlmalloc.c" PURL "${purl}"
-    TEXT "${copyright}" ${copyright} dep5 system/lib/dlmalloc.c END)
+    EVIDENCE link:libdlmalloc TEXT "${copyright}" ${copyright} dep5 system/lib/dlmalloc.c END)
+  morph_component(components NAME emmalloc VERSION ${em_version} LICENCE "MIT OR NCSA"
+    SUPPLIER "The Emscripten authors" DESCRIPTION "the memory allocator"
+    ORIGIN "${origin}, system/lib/emmalloc.c" PURL "${purl}" EVIDENCE link:libemmalloc
+    TEXT "${copyright}" ${copyright} dep5 * END)  # Emscripten's own file: its paragraph
   # npm packages the site's scripts bundle, at the lockfile's versions, each
   # in the module that loads it when first used: package, licence, supplier,
   # what it does here, its licence's file.
@@ -191,7 +233,10 @@ function(morph_web_notices target output freeglut_source)
     "mediabunny|MPL-2.0|Vanilagy|the video files' writer (video.js, loaded with the first video), whose source, unchanged, is the npm package mediabunny at this version and https://github.com/Vanilagy/mediabunny|LICENSE"
     "gifenc|MIT|Matt DesLauriers|the GIF writer (gif.js, loaded with the first GIF)|LICENSE.md"
     "@gltf-transform/core|MIT|Don McCurdy|the glTF model's writer (model.js, loaded with the first model)|LICENSE.md"
-    "property-graph|MIT|Don McCurdy|the object graph @gltf-transform/core builds on (model.js)|LICENSE")
+    "property-graph|MIT|Don McCurdy|the object graph @gltf-transform/core builds on (model.js)|LICENSE"
+    # (bundled inside @gltf-transform/core's own file: its source map names it;
+    # the npm package at the same version, a development dependency, brings its licence)
+    "gl-matrix|MIT|Brandon Jones, Colin MacKenzie IV|vector and matrix routines inside @gltf-transform/core (model.js)|LICENSE.md")
   foreach(entry IN LISTS npm_packages)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 package)
@@ -206,7 +251,9 @@ function(morph_web_notices target output freeglut_source)
     string(REPLACE "/" "-" text_name ${package})
     morph_component(components NAME ${package} VERSION ${version} LICENCE ${licence} SUPPLIER "${supplier}"
       DESCRIPTION "${purpose}" ORIGIN "the npm registry, package-lock.json" PURL "pkg:npm/${purl_name}@${version}"
+      EVIDENCE npm:${package}
       TEXT "${text_name}-${version}/${licence_file}" ${folder}/${licence_file} all)
   endforeach()
-  morph_notices(${target} ${output} "the browser build's site folder" ${components})
+  morph_notices(${target} ${output} "the browser build's site folder" SELECT ${EMSCRIPTEN_SYSROOT} ${linked} ${bundled}
+    ${ARGN} -- ${components})
 endfunction()

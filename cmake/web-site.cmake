@@ -190,7 +190,8 @@ add_custom_command(OUTPUT ${MORPH_SITE_DIR}/sw.js ${MORPH_SITE_DIR}/sw.js.map ${
           -DOUTPUT=${morph_modules}/sw.js -DLIST=${MORPH_SITE_DIR}/offline.json "-DFILES=${morph_site_files}"
           -P ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake
   COMMAND ${MORPH_NODE} ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs --service-worker ${morph_modules} ${MORPH_SITE_DIR}
-  DEPENDS morph_site_texts morph_site_bundles ${morph_site_paths} ${morph_web}/sw.js.in
+  # (The targets that make the files first: their rules run once, not again here.)
+  DEPENDS morph_site_texts morph_site_bundles morph_site_notices ${morph_site_paths} ${morph_web}/sw.js.in
           ${PROJECT_SOURCE_DIR}/cmake/web-service-worker.cmake ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs
   COMMENT "Writing the site's service worker"
   VERBATIM)

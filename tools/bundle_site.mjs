@@ -29,16 +29,32 @@
 //   style.css        the page's style with the viewer's facts in it
 // and, with --service-worker, once every other file of the site is written:
 //   sw.js            the service worker, with the files' SHA-256 in it
+// It also writes bundle-inputs.json into MODULES_DIR: every file the bundles
+// hold, as esbuild's metafile names them and as the source maps do (a
+// package's own bundle may hold another's code, which only its source map
+// names), which the notices list the npm packages from.
 // The output depends on the inputs alone (no times, and paths relative to the
 // site folder), so the site stays the same bytes from build to build.
 // Usage: node tools/bundle_site.mjs [--service-worker] MODULES_DIR SITE_DIR
-import { build } from 'esbuild';
+import { build as esbuild } from 'esbuild';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 const serviceWorker = process.argv[2] === '--service-worker';
 const [modules, site] = process.argv.slice(serviceWorker ? 3 : 2);
 if (!modules || !site) {
   console.error('usage: node tools/bundle_site.mjs [--service-worker] MODULES_DIR SITE_DIR');
   process.exit(2);
+}
+
+const inputs = new Set();
+// One esbuild build, its inputs noted.
+async function build(options) {
+  const { metafile } = await esbuild({ ...options, metafile: true });
+  Object.keys(metafile.inputs).forEach((input) => inputs.add(input));
+  for (const output of Object.keys(metafile.outputs).filter((file) => file.endsWith('.map'))) {
+    JSON.parse(readFileSync(join(options.absWorkingDir, output), 'utf8')).sources.forEach((s) => inputs.add(s));
+  }
 }
 
 const common = {
@@ -82,3 +98,4 @@ await Promise.all([
   // the handout's apart.
   build({ ...common, entryPoints: ['style.css', 'presenting.css', 'handout.css'] }),
 ]);
+writeFileSync(join(modules, 'bundle-inputs.json'), `${JSON.stringify([...inputs].sort(), null, 1)}\n`);

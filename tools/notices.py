@@ -15,13 +15,28 @@ the files the artefact links, with the licence paragraphs they name. So the
 texts always come from the components as installed, and a new version brings
 its own notice. The same file feeds the release's SBOM.
 
+Where the build can say what an artefact holds (the site folder: the
+archives the link took, the npm packages esbuild bundled), the described
+components are a catalogue, each naming its evidence (link:ARCHIVE, the
+archive's name without its variant, e.g. libc for libc-optz.a; npm:PACKAGE),
+and select keeps those whose evidence the build gives (and those that name
+none: always there). An archive taken or a package bundled that no component
+names is an error, so the notices and the SBOM list what is in the artefact,
+no more and no less.
+
 Usage: notices.py describe COMPONENTS_JSON PRODUCT VERSION LICENCE LICENCE_TEXT ARTEFACT
                   [--component FIELD=VALUE... --texts TEXT...]...
          writes COMPONENTS_JSON (unless it holds the same already) and prints
          the paths of the texts, one a line. FIELD: name, version, licence,
-         description, origin, purl, supplier. TEXT: LABEL PATH TAKE, where
+         description, origin, purl, supplier, evidence. TEXT: LABEL PATH TAKE, where
          TAKE is all, leading-comment, or dep5 followed by the Files patterns
          to take and END.
+       notices.py select CATALOGUE_JSON SYSROOT LINKED BUNDLED COMPONENTS_JSON
+         writes COMPONENTS_JSON: the catalogue's components that LINKED (the
+         link's trace: an input file a line, ARCHIVE(MEMBER) for an archive's)
+         and BUNDLED (esbuild's inputs, a JSON list of paths) give evidence
+         of. Only archives under SYSROOT count: the project's own are not
+         third-party code.
        notices.py COMPONENTS_JSON OUTPUT
          writes the notices text.
 """
@@ -159,7 +174,7 @@ def describe(arguments):
         component = {}
         for field in rest[1:texts_at]:
             name, _, value = field.partition("=")
-            if name not in ("name", "version", "licence", "description", "origin", "purl", "supplier"):
+            if name not in ("name", "version", "licence", "description", "origin", "purl", "supplier", "evidence"):
                 raise SystemExit(f"unknown component field: {field}")
             component[name] = value
         component["texts"] = texts_of(rest[texts_at + 1:following])
@@ -181,9 +196,53 @@ def describe(arguments):
             print(source["path"])
 
 
+def archive_base(path):
+    """libc for .../libc-optz.a(atexit.o): the archive's name without variant or member."""
+    name = path.rsplit("(", 1)[0].rsplit("/", 1)[-1]
+    return re.sub(r"(-[^-]*)*\.a$", "", name)
+
+
+def package_of(path):
+    """The npm package of a bundled input's path (@scope/name or name), or None:
+    the innermost, for a package's code bundled inside another's."""
+    match = re.search(r"(?:^|.*/)node_modules/((?:@[^/]+/)?[^/.][^/]*)/", path)
+    return match.group(1) if match else None
+
+
+def select(arguments):
+    """The select command (see the usage above)."""
+    if len(arguments) != 5:
+        raise SystemExit(__doc__)
+    catalogue_path, sysroot, linked_path, bundled_path, output = arguments
+    with open(catalogue_path, encoding="utf-8") as stream:
+        what = json.load(stream)
+    with open(linked_path, encoding="utf-8") as stream:
+        prefix = sysroot.rstrip("/") + "/"
+        evidence = {"link:" + archive_base(line) for line in stream.read().splitlines()
+                    if line.startswith(prefix) and "(" in line}
+    with open(bundled_path, encoding="utf-8") as stream:
+        evidence |= {"npm:" + package for package in map(package_of, json.load(stream)) if package}
+    named = {component.get("evidence") for component in what["components"]}
+    unnamed = sorted(evidence - named)
+    if unnamed:
+        raise SystemExit(f"{output}: the artefact holds {', '.join(unnamed)}, which no component of "
+                         "cmake/notices.cmake names: add it there, with its licence")
+    kept = []
+    for component in what["components"]:
+        if component.get("evidence", "") in evidence | {""}:
+            kept.append({key: value for key, value in component.items() if key != "evidence"})
+    what["components"] = kept
+    text = json.dumps(what, indent=2, ensure_ascii=False) + "\n"
+    with open(output, "w", encoding="utf-8") as stream:
+        stream.write(text)
+
+
 def main(arguments):
     if len(arguments) > 1 and arguments[1] == "describe":
         describe(arguments[2:])
+        return
+    if len(arguments) > 1 and arguments[1] == "select":
+        select(arguments[2:])
         return
     if len(arguments) != 3:
         raise SystemExit(__doc__)

@@ -189,8 +189,10 @@ TEST_F(GlFrameTest, ClearColourAxesAndCaption) {
 
 TEST_F(GlFrameTest, PlaneFacetLitAndOutlinedInBlack) {
     drawWith(Plane, Plane, 0.6F);
-    const Rgb facet = litWhite({0.0, -1.0, 0.0});
-    EXPECT_TRUE(pixelIs(facet, grey(0.5 + 0.5 / std::sqrt(3.0))));
+    // The plane's facet normal, (0, -1, 0), makes a cosine of 1 / sqrt(3) with
+    // the direction towards the light: half the white as ambient, plus half
+    // times that cosine as diffuse.
+    const Rgb facet = grey(0.5 + 0.5 / std::sqrt(3.0));
 
     const auto inside = project({1.25, 0.0, 1.25});  // middle of a cell
     EXPECT_TRUE(pixelIs(pixel(inside[0], inside[1]), facet));

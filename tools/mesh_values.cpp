@@ -7,7 +7,11 @@
 // binary stream; or, with --compare, how far another build's stream differs.
 //
 // The stream is what the exactness check digests (`mesh_values | sha256sum`):
-// two builds that print the same digest hand GL the same bits. For every pair
+// two builds that print the same digest hand GL the same bits. The values are
+// the viewer's own GL calls: its drawMorphMesh (src/render/scene.cpp) runs on
+// the browser build's GL layer (src/web), built here with no system GL, whose
+// context keeps each vertex it is handed, with the normal current at it,
+// instead of drawing it. For every pair
 // (first 0..5 outermost, second 0..5) and every weight (0, the weights of the
 // first 400 idle calls from start-up, then 1), it holds every cell of the grid
 // in drawing order, each as 27 floats in the order of the GL calls: the facet
@@ -34,8 +38,19 @@
 #include <vector>
 
 #include "app/view_state.h"
-#include "geometry/morph_mesh.h"
 #include "geometry/surface.h"
+#include "render/scene.h"
+#include "web/backend.h"
+#include "web/gl_context.h"
+
+// GLUT as the recording needs it: no window, and drawMorphMesh neither
+// swaps nor writes; but its file's other functions name these.
+extern "C" {
+extern void* const glutBitmap8By13;
+void* const glutBitmap8By13 = nullptr;
+void glutSwapBuffers() {}
+void glutBitmapCharacter(void* /*font*/, int /*character*/) {}
+}
 
 namespace morph {
 namespace {
@@ -59,23 +74,54 @@ std::vector<float> periodWeights() {
 
 using CellValues = std::array<float, kValuesPerCell>;
 
-CellValues valuesOf(const MeshCell& cell) {
-    CellValues out{};
-    std::size_t i = 0;
-    const auto put = [&out, &i](const Vec3& v) {
-        const Float3 f = toFloat3(v);
-        out[i++] = f.x;
-        out[i++] = f.y;
-        out[i++] = f.z;
-    };
-    put(cell.normal);
-    for (const Vec3* corner : {&cell.p00, &cell.p01, &cell.p11, &cell.p10}) {
-        put(*corner);
+// A back end that is never asked to draw: the context only records.
+class RecordOnly final : public web::Backend {
+public:
+    bool create(int /*width*/, int /*height*/, const web::GlState& /*state*/) override { return false; }
+    void resize(int /*width*/, int /*height*/) override {}
+    void forget() override {}
+    void draw(const web::Pieces& /*pieces*/) override {}
+    void present() override {}
+    void clear(unsigned int /*mask*/) override {}
+    void setClearColour(const web::Colour& /*colour*/) override {}
+    void enableDepthTest() override {}
+};
+
+// A cell as drawMorphMesh hands it to GL: a quad under the facet's normal,
+// then a line loop of the lifted corners.
+constexpr std::size_t kVerticesPerCell = 8;
+
+// The vertices drawMorphMesh hands to GL for the blend of FIRST and SECOND
+// at WEIGHT, as the viewer's globals select it; exits if they are not cells
+// of a quad and a line loop, which would make the stream mean something else.
+const std::vector<web::SpecifiedVertex>& meshVertices(int first, int second, float weight) {
+    static RecordOnly backend;
+    static web::GlContext context(backend);
+    static std::vector<web::SpecifiedVertex> room(kVerticesPerCell * 64 * 64);
+    static std::vector<web::SpecifiedVertex> vertices;
+    web::makeCurrent(&context);
+    web::VertexRecord record{room.data(), room.size(), 0};
+    context.recording = &record;
+    firstFunction = first;
+    secondFunction = second;
+    morphWeight = weight;
+    drawMorphMesh();
+    context.recording = nullptr;
+    web::makeCurrent(nullptr);
+    const auto quads = static_cast<float>(web::Primitive::Quads);
+    const auto loops = static_cast<float>(web::Primitive::LineLoop);
+    bool cells = record.count % kVerticesPerCell == 0 && record.count < room.size();
+    for (std::size_t i = 0; cells && i < record.count; ++i) {
+        cells = room[i].primitive == (i % kVerticesPerCell < 4 ? quads : loops);
     }
-    for (const Vec3* corner : {&cell.p00, &cell.p01, &cell.p11, &cell.p10}) {
-        put(liftedForOutline(*corner));
+    if (!cells) {
+        std::fprintf(stderr,
+                     "mesh_values: drawMorphMesh handed GL %zu vertices, not cells of a quad and a loop\n",
+                     record.count);
+        std::exit(2);
     }
-    return out;
+    vertices.assign(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(record.count));
+    return vertices;
 }
 
 // Calls visit(first, second, weight, cellIndex, values) for the whole
@@ -86,11 +132,17 @@ void forEachCellOfThePeriod(Visitor&& visit) {
     for (int first = 0; first < kSurfaceFunctionCount; ++first) {
         for (int second = 0; second < kSurfaceFunctionCount; ++second) {
             for (const float weight : weights) {
-                std::size_t cell = 0;
-                forEachMorphCell(MorphBlend::of(first, second, weight),
-                                 [&](double /*u*/, double /*v*/, const MeshCell& c) {
-                                     visit(first, second, weight, cell++, valuesOf(c));
-                                 });
+                const std::vector<web::SpecifiedVertex>& vertices = meshVertices(first, second, weight);
+                for (std::size_t cell = 0; cell * kVerticesPerCell < vertices.size(); ++cell) {
+                    const web::SpecifiedVertex* v = &vertices[cell * kVerticesPerCell];
+                    CellValues values{v[0].normal[0], v[0].normal[1], v[0].normal[2]};
+                    for (std::size_t i = 0; i < kVerticesPerCell; ++i) {
+                        values[3 + 3 * i] = v[i].x;
+                        values[4 + 3 * i] = v[i].y;
+                        values[5 + 3 * i] = v[i].z;
+                    }
+                    visit(first, second, weight, cell, values);
+                }
             }
         }
     }

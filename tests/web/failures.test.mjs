@@ -4,8 +4,9 @@
 
 // A site that cannot run the viewer says why, in the reader's language, and
 // leaves the controls disabled: the viewer's worker missing, its WebAssembly
-// missing or damaged, and a page and scripts of two builds (a deploy caught
-// halfway), each served from a copy of the site folder with that fault.
+// missing or damaged, the viewer's module missing where it runs on the page's
+// thread, and a page and scripts of two builds (a deploy caught halfway),
+// each served from a copy of the site folder with that fault.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
@@ -32,6 +33,8 @@ function otherBuild(dir, file) {
 const kCases = [
   { fault: 'the worker\'s script missing', tag: 'de', key: 'status.failed-script',
     make: (dir) => unlinkSync(join(dir, 'viewer-worker.js')) },
+  { fault: 'viewer.js missing, on the page\'s thread', tag: 'pt-BR', key: 'status.failed-script', pageThread: true,
+    make: (dir) => unlinkSync(join(dir, 'viewer.js')) },
   { fault: 'the WebAssembly missing', tag: 'fr', key: 'status.failed-wasm',
     make: (dir) => unlinkSync(join(dir, 'morph-viewer.wasm')) },
   { fault: 'the WebAssembly damaged', tag: 'zh-CN', key: 'status.failed-wasm',
@@ -61,11 +64,13 @@ after(() => {
 });
 
 test('a site that cannot run the viewer says why in the reader\'s language, with the controls off', async () => {
-  for (const [i, { fault, tag, key, reloads }] of kCases.entries()) {
+  for (const [i, { fault, tag, key, reloads, pageThread }] of kCases.entries()) {
     const expected = catalog(tag)[key];
     assert.ok(expected, `${tag} has no ${key}`);
     assert.notEqual(expected, catalog('en')[key], `${key} is not translated into ${tag}`);
-    const page = await openPage(browser, `${url}${i}/?lang=${tag}`);
+    const page = await openPage(browser, `${url}${i}/?lang=${tag}`, pageThread ? {
+      prepare: (p) => p.evaluateOnNewDocument(() => delete HTMLCanvasElement.prototype.transferControlToOffscreen),
+    } : {});
     await waitIn(page, (text) => document.getElementById('status').textContent === text, `${fault}: "${expected}"`,
       20000, expected);
     const seen = await page.evaluate(() => ({
@@ -73,7 +78,9 @@ test('a site that cannot run the viewer says why in the reader\'s language, with
       enabled: [...document.querySelectorAll('.stage button[id]:not(#fullscreen, #share, #qr, #help), ' +
         '.stage input, .stage select, .keep button:not(#record-cancel)')].filter((c) => !c.disabled).map((c) => c.id),
       navigation: performance.getEntriesByType('navigation')[0].type,
+      thread: document.body.dataset.thread,
     }));
+    if (pageThread) assert.equal(seen.thread, 'page', fault);
     assert.equal(seen.live, 'status', `${fault}: the status line is not announced`);
     assert.deepEqual(seen.enabled, [], `${fault}: controls left on`);
     // Two builds: loaded again once, in case the deploy has finished, then said.

@@ -19,20 +19,10 @@
 #include "geometry/surface.h"
 #include "render/scene.h"
 #include "web/boundary.h"
+#include "web/boundary_values.h"
 #include "web/page_window.h"
 
 namespace {
-
-// A step from the page: a whole number of idle calls since the start, 0 to
-// 2^53 (beyond, a double no longer holds every whole number); -1 for
-// anything else (negative, not finite, not whole, too large).
-std::int64_t stepOf(double step) {
-    constexpr double kGreatestStep = 9007199254740992.0;  // 2^53
-    if (step >= 0.0 && step <= kGreatestStep && step == std::floor(step)) {
-        return static_cast<std::int64_t>(step);
-    }
-    return -1;
-}
 
 // The mesh hook's codes are the GL layer's own numbers of the primitives.
 static_assert(morph::web::kMeshLines == static_cast<int>(morph::web::Primitive::Lines) &&
@@ -57,15 +47,8 @@ extern "C" {
 // viewer's own, and fewer than 0 steps are none.
 EMSCRIPTEN_KEEPALIVE void morph_web_start(int first, int second, long steps, int paused, int hidden,
                                           double pixelRatio) {
-    const auto isFunction = [](int f) {
-        return f >= 0 && f < morph::kSurfaceFunctionCount;
-    };
-    if (isFunction(first)) {
-        morph::firstFunction = first;
-    }
-    if (isFunction(second)) {
-        morph::secondFunction = second;
-    }
+    morph::firstFunction = morph::web::selectionOf(first, morph::firstFunction);
+    morph::secondFunction = morph::web::selectionOf(second, morph::secondFunction);
     morph::web::StartRecord start;
     start.first = morph::firstFunction;
     start.second = morph::secondFunction;
@@ -109,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE void morph_web_set_speed(int quarters) {
 // start. Anything else (negative, not finite, beyond 2^53, where a double no
 // longer holds every whole number) is ignored.
 EMSCRIPTEN_KEEPALIVE void morph_web_seek(double step) {
-    if (const std::int64_t valid = stepOf(step); valid >= 0) {
+    if (const std::int64_t valid = morph::web::stepOf(step); valid >= 0) {
         morph::web::seek(valid);
     }
 }
@@ -117,7 +100,7 @@ EMSCRIPTEN_KEEPALIVE void morph_web_seek(double step) {
 // The frame of STEP (as for seek), drawn onto the canvas before this
 // returns, so that the page can read it in the same task: 1 if drawn.
 EMSCRIPTEN_KEEPALIVE int morph_web_render(double step) {
-    const std::int64_t valid = stepOf(step);
+    const std::int64_t valid = morph::web::stepOf(step);
     return valid >= 0 && morph::web::renderNow(valid) ? 1 : 0;
 }
 

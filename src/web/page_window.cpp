@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "app/view_state.h"
+#include "web/boundary_values.h"
 #include "web/browser_clock.h"
 #include "web/gl_context.h"
 #include "web/loop/frame_pacer.h"
@@ -29,12 +30,6 @@ namespace {
 
 // The canvas the context is made on, as Emscripten's calls name it.
 constexpr const char* kCanvas = "#canvas";
-// Drawing-buffer pixels per window pixel: below 1 (a page zoomed out) the
-// window's own pixels are kept; 8 is the largest square of a 4K screen at a
-// pixel ratio of 1.5 (3240 pixels, within WebGL 2's least renderbuffer size
-// of 4096), and above it nothing more is seen.
-constexpr double kLeastPixelRatio = 1.0;
-constexpr double kGreatestPixelRatio = 8.0;
 
 struct Window {
     Window() {
@@ -137,10 +132,6 @@ EM_BOOL onContextRestored(int /*eventType*/, const void* /*reserved*/, void* /*u
         giveUp();
     }
     return EM_TRUE;
-}
-
-double clampRatio(double ratio) {
-    return std::isfinite(ratio) ? std::clamp(ratio, kLeastPixelRatio, kGreatestPixelRatio) : kLeastPixelRatio;
 }
 
 }  // namespace
@@ -254,7 +245,7 @@ std::int64_t step() {
 }
 
 void setPixelRatio(double ratio) {
-    const double clamped = clampRatio(ratio);
+    const double clamped = pixelRatioOf(ratio);
     if (clamped == window.pixelRatio) {
         return;
     }

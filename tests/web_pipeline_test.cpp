@@ -229,6 +229,15 @@ TEST(WebDepthPlaneTest, AreaSignOnTheSubpixelGrid) {
         {"on one line: zero", {0, 0, 0, 0}, {5, 0, 5, 0}, {10, 0, 10, 0}, 0},
         {"thinner than 1/256 pixel: zero", {0, 0, 0, 0}, {100, 0, 0, 0}, {50, 0, 0.001F, 0}, 0},
         {"1/256 pixel below the line: clockwise", {0, 0, 0, 0}, {100, 0, 0, 0}, {50, 0, 1.0F / 256, 0}, -1},
+        // Found by tests/fuzz/depth_plane_fuzz: a corner not a number, or far
+        // beyond 64 bits of the grid, converted to an integer undefined.
+        {"a corner not a number: zero", {0, 0, 0, 0}, {NAN, 0, 0, 0}, {0, 0, 10, 0}, 0},
+        {"a corner at infinity: its side", {0, 0, 0, 0}, {INFINITY, 0, 0, 0}, {0, 0, 10, 0}, -1},
+        {"corners 1e30 pixels out: their side",
+         {-1e30F, 0, -1e30F, 0},
+         {1e30F, 0, -1e30F, 0},
+         {0, 0, 1e30F, 0},
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,12 +429,20 @@ TEST(WebAssemblyTest, BitmapGlyphPixels) {
         EXPECT_EQ(x1 - x0, 2.0F);
         EXPECT_EQ(y1 - y0, 2.0F);
     }
-    // Nothing at an invalid raster position.
+    // Nothing at an invalid raster position, nor (found by
+    // tests/fuzz/assembly_fuzz: the corner converted to an int undefined) where
+    // the corner is not a number or beyond any drawing buffer.
     RasterPosition invalid;
     invalid.valid = false;
     Pieces pieces;
     assembleBitmap({5, 3, 0, 0, letterL}, invalid, kExact, pieces);
     EXPECT_TRUE(pieces.empty());
+    for (const float origin : {NAN, INFINITY, -1e30F}) {
+        SCOPED_TRACE(origin);
+        assembleBitmap({5, 3, origin, 0, letterL}, RasterPosition{}, kExact, pieces);
+        assembleBitmap({5, 3, 0, origin, letterL}, RasterPosition{}, kExact, pieces);
+        EXPECT_TRUE(pieces.empty());
+    }
 }
 
 }  // namespace

@@ -145,8 +145,17 @@ void assembleBitmap(const Bitmap& bitmap, const RasterPosition& raster, const Vi
     // window; each set bit (rows from the bottom, most significant bit
     // leftmost) becomes one such pixel, SCALE drawing-buffer pixels wide.
     const float scale = viewport.scale;
-    const int left = static_cast<int>(std::floor(raster.x / scale - bitmap.xOrigin));
-    const int bottom = static_cast<int>(std::floor(raster.y / scale - bitmap.yOrigin));
+    const float leftPixel = std::floor(raster.x / scale - bitmap.xOrigin);
+    const float bottomPixel = std::floor(raster.y / scale - bitmap.yOrigin);
+    // A corner farther than 2^24 pixels from the origin, or not a number, is
+    // off any drawing buffer (and beyond what an int counts exactly in a
+    // float): nothing is drawn.
+    constexpr float kFarthest = 16777216.0F;  // 2^24
+    if (!(std::fabs(leftPixel) <= kFarthest && std::fabs(bottomPixel) <= kFarthest)) {
+        return;
+    }
+    const int left = static_cast<int>(leftPixel);
+    const int bottom = static_cast<int>(bottomPixel);
     const int bytesPerRow = (bitmap.width + 7) / 8;
     for (int j = 0; j < bitmap.height; ++j) {
         for (int i = 0; i < bitmap.width; ++i) {

@@ -5,8 +5,10 @@
 // Depth planes of triangles and wide lines (see depth_plane.h).
 #include "web/pipeline/depth_plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace morph::web {
 
@@ -32,8 +34,20 @@ DepthPlane trianglePlane(const WindowPoint& p0, const WindowPoint& p1, const Win
 }
 
 int areaSign(const WindowPoint& p0, const WindowPoint& p1, const WindowPoint& p2) {
+    // A corner that is not a number makes no triangle.
+    for (const float v : {p0.x, p0.yDown, p1.x, p1.yDown, p2.x, p2.yDown}) {
+        if (std::isnan(v)) {
+            return 0;
+        }
+    }
+    // A coordinate farther than 2^21 pixels from the origin (2^29 steps of the
+    // grid; a drawing buffer is at most some thousands of pixels) is held
+    // there, so that it converts to an integer and the products below stay
+    // within 64 bits.
     const auto snap = [](float v) {
-        return static_cast<std::int64_t>(std::nearbyint((v - 0.5F) * 256.0F));
+        constexpr float kFarthest = 536870912.0F;  // 2^29
+        return static_cast<std::int64_t>(
+            std::clamp(std::nearbyint((v - 0.5F) * 256.0F), -kFarthest, kFarthest));
     };
     const std::int64_t x0 = snap(p0.x);
     const std::int64_t y0 = snap(p0.yDown);

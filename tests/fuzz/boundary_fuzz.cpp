@@ -219,7 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 break;
             }
             case 6:
-                pacer.seekInSlices(data.ConsumeIntegralInRange<std::int64_t>(0, kFarthestSeek));
+                // Now and then far enough ahead to go in slices.
+                pacer.seekInSlices(data.ConsumeIntegralInRange<std::int64_t>(
+                    0, data.ConsumeIntegralInRange(0, 15) == 0 ? 2 * FramePacer::kSliceSteps + 4 : 4096));
                 break;
             case 7:
                 data.ConsumeBool() ? pacer.loseContext() : pacer.restoreContext();

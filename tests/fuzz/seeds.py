@@ -103,12 +103,12 @@ def boundary_seeds():
     message(usual, 0).integer(ord("s"), 0, 255, 1)
     frames(usual, 1)
 
-    # A start paused and hidden, out-of-range numbers, a far start taken in
-    # slices, a slow GPU, a lost and restored context.
+    # A start paused and hidden, out-of-range numbers, a start far enough
+    # ahead to be taken in slices, a slow GPU, a lost and restored context.
     hidden = start(Input(), 5, 9, math.nan, -1.0)
     begin(hidden, 0x11, True, True)
     message(hidden, 2).boolean(False)
-    message(hidden, 6).integer(150000, 0, 3 * 65536, 8)
+    message(hidden, 6).integer(0, 0, 15, 4).integer(2**20 + 3, 0, 2**20 + 4, 8)
     frames(hidden, 5)
     message(hidden, 7).boolean(True)
     frames(hidden, 1)

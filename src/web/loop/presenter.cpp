@@ -17,10 +17,7 @@ void Presenter::resize() {
     if (!attached_) {
         return;
     }
-    if (pending_ != nullptr) {
-        output_.release(pending_);
-        pending_ = nullptr;
-    }
+    releasePending();
     fresh_ = true;
 }
 
@@ -66,13 +63,17 @@ void Presenter::showNow() {
     if (!attached_) {
         return;
     }
+    releasePending();
+    fresh_ = false;
+    output_.show();
+    ++framesShown_;
+}
+
+void Presenter::releasePending() {
     if (pending_ != nullptr) {
         output_.release(pending_);
         pending_ = nullptr;
     }
-    fresh_ = false;
-    output_.show();
-    ++framesShown_;
 }
 
 void Presenter::fence(bool frame) {

@@ -86,6 +86,8 @@ public:
     [[nodiscard]] std::int64_t framesShown() const { return framesShown_; }
 
 private:
+    // Lets go of the fence of a frame still drawing, if any, without showing it.
+    void releasePending();
     void fence(bool frame);
 
     FrameOutput& output_;

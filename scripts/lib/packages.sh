@@ -57,6 +57,9 @@ MORPH_CROSS_PACKAGES=(g++-aarch64-linux-gnu qemu-user binutils-aarch64-linux-gnu
   libgl-dev:arm64 libglu1-mesa-dev:arm64 libglut-dev:arm64 libgl1-mesa-dri:arm64 libglx-mesa0:arm64
   apitrace-tracers:arm64)
 
+# For the check on a fresh Debian 12: mmdebstrap makes the root.
+MORPH_FRESH_ROOT_PACKAGES=(mmdebstrap)
+
 # ensure_packages [PACKAGE...]: the given packages, or else MORPH_PACKAGES.
 ensure_packages() {
   local wanted=("$@")

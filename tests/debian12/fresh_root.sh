@@ -66,6 +66,8 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount --bind "$work/apt-cache" "$root/var/cache/apt/archives"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The names a Debian install writes, so that sudo finds its own host.
+printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(hostname)" >"$root/etc/hosts"
 
 chroot "$root" useradd --create-home --shell /bin/bash "$kUser"
 echo "$kUser ALL=(ALL) NOPASSWD: ALL" >"$root/etc/sudoers.d/$kUser"

@@ -32,6 +32,7 @@ target_link_options(morph-viewer PRIVATE
   -sDYNAMIC_EXECUTION=0    # no eval or new Function: the page's policy forbids them
   -sFILESYSTEM=0           # the viewer reads and writes no files
   -Oz                      # wasm-opt at the link for size (what was compiled keeps its -O3)
+  --closure=1              # Emscripten's module through Closure's advanced pass (see below)
   # For size (the wasm and Emscripten's module, 2.7 KiB gzipped together): a
   # small allocator (the viewer allocates at its start, never in a frame); the
   # browser's TextDecoder alone; no WebGL extension switched on unasked, none
@@ -53,8 +54,14 @@ target_link_options(morph-viewer PRIVATE
 # system libraries it names.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 target_link_options(morph-viewer PRIVATE LINKER:--trace)
+# Closure, pinned in package.json (20220104, of Emscripten 3.1.6's time),
+# with its native build (no Java needed); it renames the module's inner
+# names, 1.7 KiB less of the worker's script gzipped, and leaves the wasm as
+# it is. The module's names the page uses (the settings viewer.js gives, the
+# exports) are kept by Emscripten.
 set_property(TARGET morph-viewer PROPERTY RULE_LAUNCH_LINK
-  "${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/link_trace.py ${PROJECT_BINARY_DIR}/notices/linked.txt --")
+  "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${PROJECT_SOURCE_DIR}/node_modules/.bin/google-closure-compiler \
+${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/link_trace.py ${PROJECT_BINARY_DIR}/notices/linked.txt --")
 
 # The module's export list, from the boundary between page and viewer
 # (src/web/boundary.h): a function listed there but not defined fails the link.

@@ -60,10 +60,12 @@ function debianRequirements(file) {
   });
 }
 
-// What an .rpm requires: its Requires, as rpm lists them.
+// What an .rpm requires: its Requires, as rpm lists them, but for the
+// features of rpm itself that reading the package takes (rpmlib(...)), which
+// are not components.
 function rpmRequirements(file) {
   const lines = execFileSync('rpm', ['-qp', '--requires', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  return [...new Set(lines.split('\n').map((l) => l.trim()).filter(Boolean))].sort()
+  return [...new Set(lines.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('rpmlib(')))].sort()
     .map((requirement) => ({ name: requirement, constraint: '' }));
 }
 

@@ -32,7 +32,8 @@
 #  - the signed installer installs and uninstalls under Wine;
 #  - the source archive, unpacked where there is no git, builds the same .deb;
 #    the zips, the installer and the site hold the notices; every SBOM is
-#    valid CycloneDX.
+#    valid CycloneDX, and a package's requires exactly the packages (or, for
+#    an .rpm, the libraries) its program's shared libraries come from.
 # The last signed release stays in SOURCE_DIR/build-dist/signed-test/, with
 # the test's public key and its authority's certificate beside it.
 # Tests the commit checked out in SOURCE_DIR (not uncommitted changes).
@@ -166,6 +167,11 @@ for sbom in "$one/morph-viewer-$version-win64.zip.cdx.json" "$one/morph-viewer-$
   grep -qE '"name": "freeglut( 8 x 13 font)?"' "$sbom" || fail "$(basename "$sbom") does not list freeglut"
 done
 echo "the Windows program's and the site's SBOMs list freeglut"
+for package in "$one"/*.deb "$one"/*.rpm; do
+  node "$source/tests/release/sbom_needs.mjs" "$package" "$package.cdx.json" ||
+    fail "$(basename "$package").cdx.json does not list what its program needs"
+done
+echo "each package's SBOM requires exactly what its program's shared libraries come from"
 
 echo "== the signed release, kept for inspection"
 kept=$source/build-dist/signed-test

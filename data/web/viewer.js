@@ -23,6 +23,7 @@ export function serve(send) {
   let viewer = null;  // the running module, once the runtime is up
   let start = null;   // the start message, with later changes folded in
   let ended = false;
+  let blind = false;  // no WebGL 2: no frame will be shown
   const live = () => viewer !== null && !ended;
   let mesh = null;  // the numbers the mesh hook was last given
   const cancelled = new Set();  // jobs asked to stop
@@ -40,6 +41,14 @@ export function serve(send) {
       : new Promise((resolve) => { start.canvas.toBlob(resolve, 'image/png'); })),
   };
 
+  // Says when the first frame is shown: looked at once each animation
+  // frame's callbacks (the viewer's loop among them) have run.
+  const watchFirstFrame = () => requestAnimationFrame(() => setTimeout(() => {
+    if (ended || blind) return;
+    if (call('frames') > 0) send(toPage.shown());
+    else watchFirstFrame();
+  }));
+
   function launch() {
     // The module's settings: what the viewer's GLUT layer calls (its EM_JS
     // functions) and the runtime's own hooks. Emscripten makes this object
@@ -47,7 +56,10 @@ export function serve(send) {
     const module = {
       canvas: start.canvas,
       [kHooks.title]: (text) => send(toPage.title(text)),
-      [kHooks.noWebGl]: () => send(toPage.noWebGl()),
+      [kHooks.noWebGl]: () => {
+        blind = true;
+        send(toPage.noWebGl());
+      },
       [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
       [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
       [kHooks.mesh]: (values) => {
@@ -64,6 +76,7 @@ export function serve(send) {
           start.pixelRatio);
         if (start.speed !== undefined) call('setSpeed', start.speed);
         send(toPage.running(kBuild));
+        watchFirstFrame();
       },
     };
     // The page is told when the context goes and comes back, to say so if

@@ -6,8 +6,10 @@
 // the site's files gzipped; for each language's page on a first visit, the
 // bytes it fetches, its layout shift at three widths and its longest
 // main-thread task; the time from navigation to the first frame shown, alone
-// and as a ratio of the floor's (bench/floor, loaded alternately with the
-// page), with the longest main-thread task while the page starts; idle calls
+// and as a ratio of each floor's (bench/floor: a cleared canvas, a triangle
+// at the viewer's size, and one drawn as the viewer draws; loaded
+// alternately with the page), with the longest main-thread task while the
+// page starts; idle calls
 // per frame, frames per second and each thread's time per frame while it
 // runs; and Lighthouse's mobile report in three languages. These are
 // measurements: nothing here passes or fails.
@@ -17,10 +19,13 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { serveSite, launchChromium, waitForFrames, counts, pageElements, kPhone } from '../scripts/lib/web.mjs';
 
 const [site, seconds = '5'] = process.argv.slice(2);
+// The viewer's window, from the build beside the site, for the floors.
+const { kWindow } = await import(pathToFileURL(join(site, '..', 'modules', 'viewer-facts.js')).href);
 const kRuns = 5;  // page loads for the start-up figures
 const kStartWindow = 3000;  // ms after navigation that count as the start
 
@@ -44,8 +49,10 @@ const floor = await serveSite(new URL('floor/', import.meta.url).pathname);
 const browser = await launchChromium();
 try {
   // What a page notes as it starts: every main-thread task over 50 ms, the
-  // summed layout shift, and the time the first frame is shown (the floor
-  // notes its own).
+  // summed layout shift, and the time the first frame is shown. The page and
+  // the floors alike mark that time (the performance mark
+  // 'morph-first-frame') as their worker's message comes that it is shown,
+  // the worker's animation frame that drew it over.
   const probe = () => {
     window.longTasks = [];
     window.layoutShift = 0;
@@ -55,13 +62,11 @@ try {
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) window.layoutShift += entry.value;
     }).observe({ type: 'layout-shift', buffered: true });
-    const look = async () => {
-      if (window.firstFrameAt !== undefined) return;
-      const c = window.morphViewer && (await window.morphViewer.counts());
-      if (c && c.frames >= 1) window.firstFrameAt = performance.now();
-      else requestAnimationFrame(look);
-    };
-    requestAnimationFrame(look);
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.name === 'morph-first-frame') window.firstFrameAt ??= entry.startTime;
+      }
+    }).observe({ type: 'mark', buffered: true });
   };
   // Loads ADDRESS in a new tab of CONTEXT at VIEWPORT and watches it until
   // kStartWindow ms after its first frame.
@@ -110,24 +115,36 @@ try {
   console.log(`  the most a language's page fetched: ${kib(most)} (goal: at most 40 KiB); ` +
     'the layout shift\'s goal: 0; a longest task of 0: none over 50 ms');
 
-  // The page's loads alternate with the floor's (bench/floor: a worker handed
-  // the canvas clears it with WebGL 2 and says when that frame is shown), in
-  // the same browser, so that both meet the machine as it is.
-  console.log(`== the start on a phone, ${kRuns} loads of the page and of the floor, alternately`);
+  // The page's loads alternate with the floors' (bench/floor: a worker handed
+  // the canvas draws one frame with WebGL 2 and says when it is shown), in
+  // the same browser, so that all meet the machine as it is: clear, the
+  // canvas as it comes cleared; draw, a triangle with depth testing at the
+  // viewer's size and the phone's pixel ratio; exact, that drawn as the
+  // viewer draws (an offscreen frame with a float depth buffer, the depth
+  // written by the fragment shader, blitted to the canvas).
+  const kFloors = ['clear', 'draw', 'exact'];
+  console.log(`== the start on a phone, ${kRuns} loads of the page and of each floor (${kFloors.join(', ')}), ` +
+    'alternately');
   const firsts = [];
-  const floors = [];
+  const floors = Object.fromEntries(kFloors.map((mode) => [mode, []]));
   const longest = [];
   for (let run = 0; run < kRuns; run++) {
     const shown = await load(url);
     firsts.push(shown.first);
     longest.push(shown.longest);
-    floors.push((await load(floor.url)).first);
+    for (const mode of kFloors) {
+      floors[mode].push((await load(`${floor.url}?floor=${mode}&width=${kWindow.width}&height=${kWindow.height}`))
+        .first);
+    }
   }
   const list = (values) => values.map((t) => t.toFixed(0)).join(', ');
   console.log(`  navigation to the first frame shown: ${median(firsts).toFixed(0)} ms median (loads: ${list(firsts)} ms; goal: under 1 s)`);
-  console.log(`  the floor's first frame: ${median(floors).toFixed(0)} ms median (loads: ${list(floors)} ms)`);
-  console.log(`  the page's first frame as a ratio of the floor's, medians: ${(median(firsts) / median(floors)).toFixed(2)} ` +
-    '(goal: at most 2)');
+  for (const mode of kFloors) {
+    console.log(`  the ${mode} floor's first frame: ${median(floors[mode]).toFixed(0)} ms median ` +
+      `(loads: ${list(floors[mode])} ms)`);
+  }
+  console.log(`  the page's first frame as a ratio of each floor's, medians: ${kFloors.map((mode) =>
+    `${mode} ${(median(firsts) / median(floors[mode])).toFixed(2)}`).join(', ')} (goal: at most 2)`);
   console.log(`  longest main-thread task in the first ${kStartWindow / 1000} s: ${list(longest)} ms ` +
     '(0: none over 50 ms; goal: none over 50 ms)');
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -31,26 +32,20 @@ void reportFailure(const char* what, GLuint object, GetLog getLog) {
     emscripten_console_error(log.data());
 }
 
-// A shader, or 0 where it does not compile (its log goes to the console).
+// A shader, handed to the compiler. Its status is not asked here: each
+// question waits for the GPU process, and the link's status tells whether
+// both compiled (see link).
 GLuint compile(GLenum type, const char* source) {
     const GLuint shader = emscripten_glCreateShader(type);
     emscripten_glShaderSource(shader, 1, &source, nullptr);
     emscripten_glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_FALSE) {
-        reportFailure("The viewer's shader does not compile:", shader, emscripten_glGetShaderInfoLog);
-        emscripten_glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
-// The one program, or 0 where it cannot be made (the log goes to the console).
+// The one program, or 0 where it cannot be made: then the log of each shader
+// that did not compile, or else the link's, goes to the console. One status
+// is asked at the start, the link's.
 GLuint link(GLuint vertexShader, GLuint fragmentShader) {
-    if (vertexShader == 0 || fragmentShader == 0) {
-        return 0;
-    }
     const GLuint program = emscripten_glCreateProgram();
     emscripten_glAttachShader(program, vertexShader);
     emscripten_glAttachShader(program, fragmentShader);
@@ -60,12 +55,24 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader) {
     emscripten_glLinkProgram(program);
     GLint linked = GL_FALSE;
     emscripten_glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_FALSE) {
-        reportFailure("The viewer's shader program does not link:", program, emscripten_glGetProgramInfoLog);
-        emscripten_glDeleteProgram(program);
-        return 0;
+    if (linked != GL_FALSE) {
+        return program;
     }
-    return program;
+    bool compiled = true;
+    for (const GLuint shader : {vertexShader, fragmentShader}) {
+        GLint status = GL_FALSE;
+        emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+        if (status == GL_FALSE) {
+            compiled = false;
+            reportFailure("The viewer's shader does not compile:", shader, emscripten_glGetShaderInfoLog);
+        }
+        emscripten_glDeleteShader(shader);
+    }
+    if (compiled) {
+        reportFailure("The viewer's shader program does not link:", program, emscripten_glGetProgramInfoLog);
+    }
+    emscripten_glDeleteProgram(program);
+    return 0;
 }
 
 constexpr const char* kVertexShader = R"(#version 300 es

@@ -123,6 +123,8 @@ try {
   // viewer draws (an offscreen frame with a float depth buffer, the depth
   // written by the fragment shader, blitted to the canvas).
   const kFloors = ['clear', 'draw', 'exact'];
+  // The most the page's first frame should take, as a ratio of each floor's.
+  const kRatioGoals = { clear: 3, draw: 1.25, exact: 1.1 };
   console.log(`== the start on a phone, ${kRuns} loads of the page and of each floor (${kFloors.join(', ')}), ` +
     'alternately');
   const firsts = [];
@@ -144,7 +146,7 @@ try {
       `(loads: ${list(floors[mode])} ms)`);
   }
   console.log(`  the page's first frame as a ratio of each floor's, medians: ${kFloors.map((mode) =>
-    `${mode} ${(median(firsts) / median(floors[mode])).toFixed(2)}`).join(', ')} (goal: at most 2)`);
+    `${mode} ${(median(firsts) / median(floors[mode])).toFixed(2)} (goal: at most ${kRatioGoals[mode]})`).join(', ')}`);
   console.log(`  longest main-thread task in the first ${kStartWindow / 1000} s: ${list(longest)} ms ` +
     '(0: none over 50 ms; goal: none over 50 ms)');
 
@@ -171,7 +173,7 @@ try {
   console.log(`  frames shown: ${frames}, idle calls: ${end.idleCalls - start.idleCalls} ` +
     `(${((end.idleCalls - start.idleCalls) / frames).toFixed(3)} per frame)`);
   console.log(`  frames per second: ${(frames / elapsed).toFixed(1)}`);
-  console.log(`  the viewer's worker, script per frame (WebAssembly and JavaScript): ${sum('DedicatedWorker thread', 'FunctionCall').toFixed(3)} ms (goal: under 1 ms)`);
+  console.log(`  the viewer's worker, script per frame (WebAssembly and JavaScript): ${sum('DedicatedWorker thread', 'FunctionCall').toFixed(3)} ms (goal: under 0.8 ms)`);
   console.log(`  the viewer's worker, busy per frame (all its tasks): ${sum('DedicatedWorker thread', 'RunTask').toFixed(3)} ms`);
   console.log(`  the page's main thread, busy per frame (all its tasks): ${sum('CrRendererMain', 'RunTask').toFixed(3)} ms`);
   await page.close();

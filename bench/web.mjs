@@ -9,9 +9,9 @@
 // and as a ratio of each floor's (bench/floor: a cleared canvas, a triangle
 // at the viewer's size, and one drawn as the viewer draws; loaded
 // alternately with the page), with the longest main-thread task while the
-// page starts; idle calls
-// per frame, frames per second and each thread's time per frame while it
-// runs; and Lighthouse's mobile report in three languages. These are
+// page starts; idle calls per frame, frames per second and each thread's
+// time per frame while it runs; and Lighthouse's mobile report in three
+// languages. These are
 // measurements: nothing here passes or fails.
 // Usage: node bench/web.mjs SITE_DIR [SECONDS]
 import { readFileSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';

@@ -119,6 +119,7 @@ echo "no private key in the release folder"
 
 source "$source/tests/release/signatures.sh"
 source "$source/tests/release/hosting.sh"
+# shellcheck source=tests/release/repositories.sh
 source "$source/tests/release/repositories.sh"
 
 echo "== the source archive, built without git"

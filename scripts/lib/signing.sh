@@ -28,16 +28,16 @@ signing_start() {
     export GNUPGHOME=$MORPH_GPG_TEMPORARY_HOME
     gpg_shown --import "$MORPH_GPG_KEY_FILE" ||
       { echo "gpg could not import the key file $MORPH_GPG_KEY_FILE" >&2; return 1; }
-    MORPH_GPG_FPR=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+    MORPH_GPG_FPR=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" && !seen { print $10; seen = 1 }')
   elif [ -n "${MORPH_GPG_KEY:-}" ]; then
     MORPH_GPG_FPR=$(gpg --batch --with-colons --list-secret-keys "$MORPH_GPG_KEY" 2>/dev/null |
-      awk -F: '$1 == "fpr" { print $10; exit }')
+      awk -F: '$1 == "fpr" && !seen { print $10; seen = 1 }')
   else
     return 0
   fi
   [ -n "$MORPH_GPG_FPR" ] || { echo "No secret OpenPGP key ${MORPH_GPG_KEY:-in $MORPH_GPG_KEY_FILE}" >&2; return 1; }
   local created
-  created=$(gpg --batch --with-colons --list-keys "$MORPH_GPG_FPR" | awk -F: '$1 == "pub" { print $6; exit }')
+  created=$(gpg --batch --with-colons --list-keys "$MORPH_GPG_FPR" | awk -F: '$1 == "pub" && !seen { print $6; seen = 1 }')
   MORPH_GPG_TIME=$((created > SOURCE_DATE_EPOCH ? created : SOURCE_DATE_EPOCH))
   # A key that has expired, been revoked or cannot be unlocked is found now,
   # before anything is built, with gpg's own words.

@@ -34,7 +34,8 @@ echo "== contents"
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$scratch/contents"
 grep -v '/$' "$scratch/contents" >"$scratch/files"
 expect_packaged_files "$scratch/files"
-if grep -v '^\./usr/' "$scratch/contents" | grep -qv '^\./$'; then
+# (awk reads the whole list: a grep -q that ended early would fail the pipe, and hide the stray file.)
+if [ -n "$(awk '!/^\.\/usr\// && $0 != "./"' "$scratch/contents")" ]; then
   fail "the package installs outside /usr"
 fi
 echo "all under /usr"

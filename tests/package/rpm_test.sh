@@ -44,7 +44,7 @@ version=$(query '%{VERSION}')
 [ "$(query '%{ARCH}')" = "$MORPH_RPM_ARCH" ] || fail "the architecture is $(query '%{ARCH}')"
 [ -n "$(query '%{SUMMARY}')" ] || fail "no summary"
 [ "$(query '%{DESCRIPTION}' | wc -l)" -ge 4 ] || fail "no description"
-query '[%{CHANGELOGTEXT}\n]' | grep -q . || fail "no changelog"
+[ -n "$(query '[%{CHANGELOGTEXT}\n]')" ] || fail "no changelog"
 rpm -qpR "$rpm" >"$scratch/requires"
 for library in 'libglut\.so\.3' 'libGLU\.so\.1' 'libc\.so\.6'; do
   grep -q "^$library" "$scratch/requires" || fail "does not require $library by name"

@@ -142,8 +142,10 @@ cmp -s "$rebuilt" "$released" || {
 
 echo "== the notices"
 zip=$one/morph-viewer-$version-win64.zip
-unzip -Z1 "$zip" | grep -qx "morph-viewer-$version-win64/bin/NOTICES.txt" || fail "the zip holds no bin/NOTICES.txt"
-# (Each file is read whole before grep looks: grep -q would end the pipe early.)
+# (Each listing and file is read whole before grep looks: grep -q ends at its first match, and under
+# pipefail the writer it leaves behind, killed by SIGPIPE, fails the pipe.)
+unzip -Z1 "$zip" >"$scratch/zip.list"
+grep -qx "morph-viewer-$version-win64/bin/NOTICES.txt" "$scratch/zip.list" || fail "the zip holds no bin/NOTICES.txt"
 unzip -p "$zip" "morph-viewer-$version-win64/bin/NOTICES.txt" >"$scratch/zip-notices.txt"
 grep -q "Pawel W. Olszta" "$scratch/zip-notices.txt" || fail "the zip's notices do not name freeglut's copyright holder"
 7z l "$one/morph-viewer-$version-win64.exe" >"$scratch/installer.list"

@@ -202,7 +202,7 @@ otherRpm=$scratch/other-rpm/rpm
 mkdir -p "$otherRpm"
 # (With the release's .repo file, which a user fetches from it.)
 cp "$one/morph-viewer-$version-1.x86_64.rpm" "$one/rpm/morph-viewer.repo" "$otherRpm/"
-otherFpr=$(GNUPGHOME=$keys/other.home gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+otherFpr=$(GNUPGHOME=$keys/other.home gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" && !seen { print $10; seen = 1 }')
 rpmsign --resign --define "__gpg $(command -v gpg)" --define "_gpg_name $otherFpr" --define "_gpg_path $keys/other.home" \
   "$otherRpm"/*.rpm >/dev/null 2>&1 || fail "rpmsign could not sign with the other key"
 createrepo_c --quiet --no-database "$otherRpm" >/dev/null

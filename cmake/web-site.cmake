@@ -38,15 +38,17 @@ target_link_options(morph-viewer PRIVATE
   # browser's TextDecoder alone; no WebGL extension switched on unasked, none
   # under a prefixed name, and no pooled buffers for client-side arrays (the
   # backend draws from its own buffers); no errno kept for JavaScript; of
-  # the module's settings only those viewer.js gives; and GL errors left to
-  # the context (the backend asks for none).
+  # the module's settings only those viewer.js gives, and of the runtime's
+  # functions only the two that hold main until the page's start message
+  # comes; and GL errors left to the context (the backend asks for none).
   -sMALLOC=emmalloc
   -sTEXTDECODER=2
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
   -sGL_POOL_TEMP_BUFFERS=0
   -sSUPPORT_ERRNO=0
-  -sINCOMING_MODULE_JS_API=[canvas,onExit,onRuntimeInitialized]
+  -sINCOMING_MODULE_JS_API=[canvas,onExit,onRuntimeInitialized,preRun]
+  -sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]
   -sGL_TRACK_ERRORS=0
   -sEXPORTED_FUNCTIONS=@${PROJECT_BINARY_DIR}/exports.txt)  # main and the boundary's functions
 # The link names each archive member it takes (wasm-ld --trace), kept in

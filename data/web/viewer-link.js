@@ -10,6 +10,28 @@
 // the messages of protocol.js.
 import { toViewer, toPage, dispatch, kQuestions } from './protocol.js';
 
+// Whether the viewer can run in a worker here: one that draws on a canvas the
+// page hands it.
+const workersDraw = () => typeof Worker === 'function' &&
+  typeof HTMLCanvasElement.prototype.transferControlToOffscreen === 'function';
+
+// The viewer's worker asked for ahead of the page's start (prepareViewer),
+// with the events it sent before the page took it: its script and the
+// WebAssembly load while the page sets itself up.
+let prepared = null;
+
+// Asks for the viewer's worker now, where it can run in one, for the first
+// viewer the page shows (startViewer with SEEN) to take.
+export function prepareViewer() {
+  if (prepared || !workersDraw()) return;
+  const worker = new Worker('viewer-worker.js', { type: 'module' });
+  const events = [];
+  const keep = (event) => events.push(event);
+  worker.addEventListener('message', keep);
+  worker.addEventListener('error', keep);
+  prepared = { worker, events, keep };
+}
+
 // Starts the viewer on CANVAS. START(drawOn) makes the start message for the
 // canvas the viewer draws on; HANDLERS take the viewer's messages (protocol.js's
 // toPage, but for answers). SEEN: the viewer the page shows, whose thread
@@ -86,18 +108,27 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
 
   function startInWorker() {
     markThread('worker');
-    worker = new Worker('viewer-worker.js', { type: 'module' });
+    const taken = seen ? prepared : null;
+    if (taken) prepared = null;
+    worker = taken?.worker ?? new Worker('viewer-worker.js', { type: 'module' });
     const offscreen = element.transferControlToOffscreen();
-    worker.addEventListener('message', (event) => {
+    const onMessage = (event) => {
       heard = true;
       receive(event.data);
-    });
+    };
     // Before its first message, the worker's script (or one it imports) did
     // not load or run; later, the viewer's own fault, which its messages tell.
-    worker.addEventListener('error', (event) => {
+    const onError = (event) => {
       if (heard) console.error(`The viewer's worker failed: ${event.message}`);
       else fail(event.message ?? 'viewer-worker.js');
-    });
+    };
+    worker.addEventListener('message', onMessage);
+    worker.addEventListener('error', onError);
+    if (taken) {
+      worker.removeEventListener('message', taken.keep);
+      worker.removeEventListener('error', taken.keep);
+      for (const event of taken.events) (event.type === 'message' ? onMessage : onError)(event);
+    }
     const posted = worker;
     send = (message) => posted.postMessage(message);
     worker.postMessage(start(offscreen), [offscreen]);
@@ -123,7 +154,7 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     send = deliver;
   }
 
-  if (typeof Worker === 'function' && typeof element.transferControlToOffscreen === 'function') {
+  if (workersDraw()) {
     startInWorker();
   } else {
     startOnThisThread();

@@ -18,7 +18,10 @@ import { kBuild } from './build.js';
 let rendering = null;
 
 // Serves the page: SEND posts a message to the page; returns the function
-// that takes the page's messages.
+// that takes the page's messages. The WebAssembly module is fetched,
+// compiled and instantiated from this moment (in a worker, as its script
+// runs, while the page still sets itself up); the viewer's main waits for the
+// page's start message, which brings its canvas.
 export function serve(send) {
   let viewer = null;  // the running module, once the runtime is up
   let start = null;   // the start message, with later changes folded in
@@ -49,52 +52,58 @@ export function serve(send) {
     else watchFirstFrame();
   }));
 
-  function launch() {
-    // The module's settings: what the viewer's GLUT layer calls (its EM_JS
-    // functions) and the runtime's own hooks. Emscripten makes this object
-    // the module, with the viewer's exported functions on it.
-    const module = {
-      canvas: start.canvas,
-      [kHooks.title]: (text) => send(toPage.title(text)),
-      [kHooks.noWebGl]: () => {
-        blind = true;
-        send(toPage.noWebGl());
-      },
-      [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
-      [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
-      [kHooks.mesh]: (values) => {
-        mesh = values;
-      },
-      onExit: (status) => {
-        ended = true;
-        send(toPage.exit(status));
-      },
-      // Main runs right after this.
-      onRuntimeInitialized: () => {
-        viewer = module;
-        call('start', start.first, start.second, start.steps, start.paused ? 1 : 0, start.hidden ? 1 : 0,
-          start.pixelRatio);
-        if (start.speed !== undefined) call('setSpeed', start.speed);
-        send(toPage.running(kBuild));
-        watchFirstFrame();
-      },
-    };
-    // The page is told when the context goes and comes back, to say so if
-    // it stays away.
-    for (const [type, lost] of [['webglcontextlost', true], ['webglcontextrestored', false]]) {
-      start.canvas.addEventListener(type, () => send(toPage.context(lost)));
-    }
-    // A WebAssembly module missing, damaged or of another build's runtime
-    // fails to instantiate: the runtime aborts and the promise fails.
-    createViewer(module).catch((error) => {
-      if (!viewer) send(toPage.failed('wasm', String(error?.message ?? error)));
-    });
-  }
+  // The module's settings: what the viewer's GLUT layer calls (its EM_JS
+  // functions) and the runtime's own hooks; the canvas comes with the start
+  // message. Emscripten makes this object the module, with the viewer's
+  // exported functions on it.
+  let waiting = false;  // the runtime waits for the start message
+  const module = {
+    // Once the WebAssembly is instantiated: main waits for the start message.
+    preRun: [() => {
+      if (start) return;
+      waiting = true;
+      module.addRunDependency('start');
+    }],
+    [kHooks.title]: (text) => send(toPage.title(text)),
+    [kHooks.noWebGl]: () => {
+      blind = true;
+      send(toPage.noWebGl());
+    },
+    [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
+    [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
+    [kHooks.mesh]: (values) => {
+      mesh = values;
+    },
+    onExit: (status) => {
+      ended = true;
+      send(toPage.exit(status));
+    },
+    // Main runs right after this.
+    onRuntimeInitialized: () => {
+      viewer = module;
+      call('start', start.first, start.second, start.steps, start.paused ? 1 : 0, start.hidden ? 1 : 0,
+        start.pixelRatio);
+      if (start.speed !== undefined) call('setSpeed', start.speed);
+      send(toPage.running(kBuild));
+      watchFirstFrame();
+    },
+  };
+  // A WebAssembly module missing, damaged or of another build's runtime
+  // fails to instantiate: the runtime aborts and the promise fails.
+  createViewer(module).catch((error) => {
+    if (!viewer) send(toPage.failed('wasm', String(error?.message ?? error)));
+  });
 
   const handlers = {
     start(message) {
       start = { ...message };
-      launch();
+      module.canvas = start.canvas;
+      // The page is told when the context goes and comes back, to say so if
+      // it stays away.
+      for (const [type, lost] of [['webglcontextlost', true], ['webglcontextrestored', false]]) {
+        start.canvas.addEventListener(type, () => send(toPage.context(lost)));
+      }
+      if (waiting) module.removeRunDependency('start');
     },
     key({ code }) {
       if (live()) call('press', code);

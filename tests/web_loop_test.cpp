@@ -479,7 +479,7 @@ public:
 // Scripts of what the page and the loop do, one letter each: A attach, R a
 // new size, D the context lost, E a frame ended, L a look by the loop (Y: it
 // may draw, N: not yet), S the frame shown at once, b the GPU busy from now,
-// g done. The record is the GL
+// g done, W the first frame copied at once. The record is the GL
 // calls and the looks' answers, in order.
 TEST(PresenterTest, WhichFrameIsShownAndWhen) {
     struct Case {
@@ -489,17 +489,19 @@ TEST(PresenterTest, WhichFrameIsShownAndWhen) {
         int framesShown;
     };
     const Case cases[] = {
-        {"a new canvas is cleared first, then shows each frame once drawn", "ALLELEL", "csfNprYfprsYfprsY",
-         2},
-        {"a frame the GPU has not drawn waits, and is shown once drawn", "ALLEbLLgL", "csfNprYfpNpNprsY", 1},
-        {"nothing is shown before a context, nor after it is lost", "LERALLEDLEL", "NcsfNprYfNN", 0},
-        {"a new context clears its canvas first", "ALLDAL", "csfNprYcsfN", 0},
-        {"a frame ended while one is pending is dropped", "ALLEEL", "csfNprYfprsY", 1},
-        {"a new size drops the pending frame and clears", "ALLERLL", "csfNprYfrcsfNprY", 0},
-        {"a new size while the cleared frame is pending clears again", "ALRLL", "csfNrcsfNprY", 0},
+        {"a new canvas shows nothing before its first frame, then each frame once drawn", "ALELEL",
+         "YfprsYfprsY", 2},
+        {"a frame the GPU has not drawn waits, and is shown once drawn", "ALEbLLgL", "YfpNpNprsY", 1},
+        {"nothing is shown before a context, nor after it is lost", "LERALEDLEL", "NYfNN", 0},
+        {"a new context shows nothing before its first frame either", "ALEDALEL", "YfYfprsY", 1},
+        {"a frame ended while one is pending is dropped", "ALEEL", "YfprsY", 1},
+        {"a new size drops the pending frame and clears", "ALERLL", "YfrcsfNprY", 0},
+        {"a new size while the cleared frame is pending clears again", "ARLRLL", "csfNrcsfNprY", 0},
         // A new pixel ratio between a shown frame and the turn that draws:
         // the frame that turn draws is at the new size, and is shown.
-        {"a frame drawn after a new size is shown, not cleared", "ALLELRELL", "csfNprYfprsYfprsYY", 2},
+        {"a frame drawn after a new size is shown, not cleared", "ALELRELL", "YfprsYfprsYY", 2},
+        {"off the page's thread the first frame is copied as it ends, drawn or not; the next once drawn",
+         "WAbLELgEL", "YsYfprsY", 2},
         // A window no one sees: its frame copied at once, drawn or not.
         {"a frame shown at once is copied whether the GPU is done or not", "ESAbESL", "frsY", 1},
     };
@@ -507,6 +509,9 @@ TEST(PresenterTest, WhichFrameIsShownAndWhen) {
         SCOPED_TRACE(c.what);
         FakeOutput output;
         Presenter presenter(output);
+        static int firstShownCalls;
+        firstShownCalls = 0;
+        presenter.setFirstShown([] { ++firstShownCalls; });
         for (const char* step = c.script; *step != '\0'; ++step) {
             switch (*step) {
                 case 'A':
@@ -533,12 +538,16 @@ TEST(PresenterTest, WhichFrameIsShownAndWhen) {
                 case 'g':
                     output.busy = false;
                     break;
+                case 'W':
+                    presenter.setFirstAtOnce(true);
+                    break;
                 default:
                     FAIL() << "unknown step " << *step;
             }
         }
         EXPECT_EQ(output.calls, c.record);
         EXPECT_EQ(presenter.framesShown(), c.framesShown);
+        EXPECT_EQ(firstShownCalls, c.framesShown > 0 ? 1 : 0) << "the first frame shown is told once";
         if (presenter.attached()) {
             EXPECT_LE(output.live, 1) << "a fence was never released";
         }

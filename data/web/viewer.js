@@ -44,14 +44,6 @@ export function serve(send) {
       : new Promise((resolve) => { start.canvas.toBlob(resolve, 'image/png'); })),
   };
 
-  // Says when the first frame is shown: looked at once each animation
-  // frame's callbacks (the viewer's loop among them) have run.
-  const watchFirstFrame = () => requestAnimationFrame(() => setTimeout(() => {
-    if (ended || blind) return;
-    if (call('frames') > 0) send(toPage.shown());
-    else watchFirstFrame();
-  }));
-
   // The module's settings: what the viewer's GLUT layer calls (its EM_JS
   // functions) and the runtime's own hooks; the canvas comes with the start
   // message. Emscripten makes this object the module, with the viewer's
@@ -74,6 +66,11 @@ export function serve(send) {
     [kHooks.mesh]: (values) => {
       mesh = values;
     },
+    // The browser takes a frame drawn on the canvas to the screen after
+    // the task that drew it (at the end of an animation frame's callbacks,
+    // or in a task of its own after any other task): the page is told on
+    // the next animation frame, which comes only after that.
+    [kHooks.firstShown]: () => requestAnimationFrame(() => send(toPage.shown())),
     onExit: (status) => {
       ended = true;
       send(toPage.exit(status));
@@ -85,7 +82,6 @@ export function serve(send) {
         start.pixelRatio);
       if (start.speed !== undefined) call('setSpeed', start.speed);
       send(toPage.running(kBuild));
-      watchFirstFrame();
     },
   };
   // A WebAssembly module missing, damaged or of another build's runtime

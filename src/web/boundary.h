@@ -78,13 +78,16 @@ struct Hook {
 // delivered (the selections may have changed); the step changed (the step
 // and the weight it shows, two numbers); the vertices mesh() asked for (a
 // Float32Array of kMeshValuesPerVertex numbers a vertex, in the order the
-// viewer specified them).
+// viewer specified them); the first frame copied to the canvas (the browser
+// takes it to the screen after the task that copied it).
 inline constexpr Hook kHookTitle = {"title", "onTitle"};
 inline constexpr Hook kHookNoWebGl = {"noWebGl", "onNoWebGl"};
 inline constexpr Hook kHookKeysDelivered = {"keysDelivered", "onKeysDelivered"};
 inline constexpr Hook kHookStepped = {"stepped", "onStepped"};
 inline constexpr Hook kHookMesh = {"mesh", "onMesh"};
-inline constexpr Hook kHooks[] = {kHookTitle, kHookNoWebGl, kHookKeysDelivered, kHookStepped, kHookMesh};
+inline constexpr Hook kHookFirstShown = {"firstShown", "onFirstShown"};
+inline constexpr Hook kHooks[] = {kHookTitle,   kHookNoWebGl, kHookKeysDelivered,
+                                  kHookStepped, kHookMesh,    kHookFirstShown};
 
 // A vertex of mesh(): what the viewer's glBegin drew (kMeshLines for the
 // axes, kMeshLineLoop for a cell's outline, kMeshQuads for its facet), the

@@ -63,6 +63,10 @@ void tellPageKeysDelivered() {
     tellPage(kHookKeysDelivered);
 }
 
+void tellPageFirstShown() {
+    tellPage(kHookFirstShown);
+}
+
 // Calls HOOK on the page's side with the step and the weight it shows.
 EM_JS(void, callPageStep, (const char* hook, double step, double weight),
       { Module[UTF8ToString(hook)](step, weight); });
@@ -80,6 +84,9 @@ void restoreIdleState(const IdleState& state) {
     morph::morphPhase = state.phase;
     morph::morphWeight = state.weight;
 }
+
+// Whether the viewer runs in a worker, off the page's thread.
+EM_JS(bool, offPageThread, (), { return typeof WorkerGlobalScope != "undefined"; });
 
 // The canvas the context is made on, under the name the calls use: in a
 // worker there is no document to find it in.
@@ -153,6 +160,7 @@ void setWindowSize(int width, int height) {
 void createWindow(const char* title) {
     tellPage(kHookTitle, title);
     bindCanvas(kCanvas);
+    window.backend.presenter().setFirstAtOnce(offPageThread());
     window.created = true;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -167,6 +175,10 @@ void createWindow(const char* title) {
     // browser offers costs a round trip to the GPU process each, some 50 ms
     // of the page's start in all.
     attributes.enableExtensionsByDefault = EM_FALSE;
+    // The canvas at its size before the context is made: a canvas resized
+    // under a new context has a blank frame taken to the page on the next
+    // animation frame (some 40 ms of the start, in a software renderer).
+    emscripten_set_canvas_element_size(kCanvas, bufferPixels(window.width), bufferPixels(window.height));
     window.context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (window.context <= 0) {
         giveUp();
@@ -200,6 +212,7 @@ void runMainLoop() {
     callbacks.stepped = tellPageStepped;
     callbacks.saveIdleState = saveIdleState;
     callbacks.restoreIdleState = restoreIdleState;
+    window.backend.presenter().setFirstShown(tellPageFirstShown);
     window.pacer.seekInSlices(window.steps);
     window.pacer.start();
     emscripten_exit_with_live_runtime();  // the browser's loop runs on; this never returns

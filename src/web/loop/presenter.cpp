@@ -9,7 +9,7 @@ namespace morph::web {
 
 void Presenter::attach() {
     attached_ = true;
-    fresh_ = true;
+    fresh_ = false;
     pending_ = nullptr;  // any earlier fence went with the earlier context
 }
 
@@ -27,7 +27,13 @@ void Presenter::detach() {
 }
 
 void Presenter::frameEnded() {
-    if (attached_ && pending_ == nullptr) {
+    if (!attached_ || pending_ != nullptr) {
+        return;
+    }
+    if (firstAtOnce_ && framesShown_ == 0 && !fresh_) {
+        output_.show();
+        shown();
+    } else {
         fence(true);
     }
 }
@@ -53,7 +59,7 @@ bool Presenter::showFinishedFrame() {
         pending_ = nullptr;
         if (pendingIsFrame_) {
             output_.show();
-            ++framesShown_;
+            shown();
         }
     }
     return true;
@@ -66,13 +72,19 @@ void Presenter::showNow() {
     releasePending();
     fresh_ = false;
     output_.show();
-    ++framesShown_;
+    shown();
 }
 
 void Presenter::releasePending() {
     if (pending_ != nullptr) {
         output_.release(pending_);
         pending_ = nullptr;
+    }
+}
+
+void Presenter::shown() {
+    if (++framesShown_ == 1 && firstShown_ != nullptr) {
+        firstShown_();
     }
 }
 

@@ -14,12 +14,18 @@
 // fence, and GLUT's loop has it copied on a later animation frame, once the
 // fence has signalled (showFinishedFrame()).
 //
-// A new or resized canvas shows a cleared frame first: its first copy and
-// read-back take long (some 40 ms here), best while no frame's drawing is
-// queued behind them. Not if a frame was drawn at the new size already (a
-// new pixel ratio that came between a shown frame and the turn that then
-// drew): clearing would lose that frame, and a paused viewer would go on
-// showing nothing.
+// A resized canvas shows a cleared frame first: its first copy and read-back
+// after the new size take long (some 40 ms here), best while no frame's
+// drawing is queued behind them. Not if a frame was drawn at the new size
+// already (a new pixel ratio that came between a shown frame and the turn
+// that then drew): clearing would lose that frame, and a paused viewer would
+// go on showing nothing. A new context shows nothing before its first drawn
+// frame: a cleared frame then would put its copy, a fence and an animation
+// frame ahead of the first picture (some 50 ms of the page's start). And where
+// the frames are drawn off the page's thread (in a worker), the first is
+// copied as soon as it ends: then the worker, not the page, waits for its
+// drawing, and it reaches the screen with no fence, poll or animation frame
+// between (some 100 ms of the start, in a software renderer).
 #pragma once
 
 #include <cstdint>
@@ -60,20 +66,24 @@ public:
     // A GL context is ready to draw on a canvas that is new to it.
     void attach();
     // The drawing buffer has a new size: a frame not yet shown is dropped,
-    // and the canvas is new again.
+    // and the canvas is cleared before the next.
     void resize();
     // The GL context is gone (lost, or unable to draw), its fences with it:
     // nothing is shown until attach().
     void detach();
 
-    // Ends a frame (glutSwapBuffers): fenced, to be shown once drawn. A frame
-    // ended while the last is still pending is dropped: the loop draws at
-    // most one frame per turn, and a turn runs only once the last is shown.
+    // Ends a frame (glutSwapBuffers): fenced, to be shown once drawn (the
+    // first copied at once where setFirstAtOnce says so). A frame ended
+    // while the last is still pending is dropped: the loop draws at most one
+    // frame per turn, and a turn runs only once the last is shown.
     void frameEnded();
+    // Whether the first frame is copied to the canvas as soon as it ends:
+    // where no one but the one drawing waits for it (off the page's thread).
+    void setFirstAtOnce(bool atOnce) { firstAtOnce_ = atOnce; }
 
     // Shows the last frame if the GPU has drawn it; whether the loop may draw
     // the next one: false while the GPU has not, and while a new or resized
-    // canvas gets its cleared frame.
+    // resized canvas gets its cleared frame.
     bool showFinishedFrame() override;
     // Shows the frame last drawn at once, drawn by the GPU or not (whoever
     // reads the canvas then waits for it): for a window no one sees, whose
@@ -84,18 +94,24 @@ public:
     // Frames copied to the canvas since the page started (cleared ones not);
     // 64 bits, as a page may stay open for more than 2^31 frames.
     [[nodiscard]] std::int64_t framesShown() const { return framesShown_; }
+    // Called once, as the first frame is copied to the canvas (the browser
+    // shows it once the task that copied it ends).
+    void setFirstShown(void (*firstShown)()) { firstShown_ = firstShown; }
 
 private:
     // Lets go of the fence of a frame still drawing, if any, without showing it.
     void releasePending();
     void fence(bool frame);
+    void shown();
 
     FrameOutput& output_;
     bool attached_ = false;
-    bool fresh_ = true;                    // the canvas is new or resized: cleared first
+    bool fresh_ = false;                   // the canvas is resized: cleared first
     FrameOutput::Sync pending_ = nullptr;  // the fence of what the GPU is drawing
     bool pendingIsFrame_ = false;          // and whether that is a frame to show
     std::int64_t framesShown_ = 0;
+    void (*firstShown_)() = nullptr;
+    bool firstAtOnce_ = false;
 };
 
 }  // namespace morph::web

@@ -66,11 +66,10 @@ export function serve(send) {
     [kHooks.mesh]: (values) => {
       mesh = values;
     },
-    // The browser takes a frame drawn on the canvas to the screen after
-    // the task that drew it (at the end of an animation frame's callbacks,
-    // or in a task of its own after any other task): the page is told on
-    // the next animation frame, which comes only after that.
-    [kHooks.firstShown]: () => requestAnimationFrame(() => send(toPage.shown())),
+    // The browser takes what a worker drew on its canvas to the screen at
+    // the end of the next animation frame (or, with none asked for, after
+    // the task): the page is told once that animation frame is over.
+    [kHooks.firstShown]: () => requestAnimationFrame(() => setTimeout(() => send(toPage.shown()))),
     onExit: (status) => {
       ended = true;
       send(toPage.exit(status));

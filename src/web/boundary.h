@@ -79,7 +79,7 @@ struct Hook {
 // and the weight it shows, two numbers); the vertices mesh() asked for (a
 // Float32Array of kMeshValuesPerVertex numbers a vertex, in the order the
 // viewer specified them); the first frame copied to the canvas (the browser
-// takes it to the screen after the task that copied it).
+// takes it to the screen at the end of the next animation frame).
 inline constexpr Hook kHookTitle = {"title", "onTitle"};
 inline constexpr Hook kHookNoWebGl = {"noWebGl", "onNoWebGl"};
 inline constexpr Hook kHookKeysDelivered = {"keysDelivered", "onKeysDelivered"};

@@ -10,7 +10,9 @@
 // (?lang=) or, on the English page, to the first the browser prefers that the
 // site has, keeping the address's query; a link to a language's own page keeps
 // its language. It gives the page's modules the same choice
-// (globalThis.morphLanguage).
+// (globalThis.morphLanguage). On the page that stays, it asks for the viewer's
+// worker as the head is read (globalThis.morphViewerWorker), so that the
+// worker's script and the WebAssembly load with the rest of the page.
 'use strict';
 (() => {
   // The language and script a tag is written in, with what a bare tag
@@ -74,9 +76,24 @@
   const asked = new URLSearchParams(window.location.search).get('lang');
   // A language's own page is left only for one asked for: the reader chose
   // it (the first use of a browser's language data may take tens of ms).
-  if (root.lang !== tags[0] && asked === null) return;
-  const chosen = choose(asked, navigator.languages ?? [navigator.language], tags);
-  if (chosen.tag === root.lang) return;
-  window.location.replace(pageOf(chosen.tag, window.location.href, root.lang, tags[0]) + window.location.search +
-    window.location.hash);
+  const chosen = root.lang !== tags[0] && asked === null ? root.lang
+    : choose(asked, navigator.languages ?? [navigator.language], tags).tag;
+  if (chosen !== root.lang) {
+    window.location.replace(pageOf(chosen, window.location.href, root.lang, tags[0]) + window.location.search +
+      window.location.hash);
+    return;
+  }
+
+  // The viewer's worker, where a worker can draw on a canvas the page hands
+  // it (viewer-link.js asks the same), with the events it sends before the
+  // page's script takes it.
+  if (typeof Worker !== 'function' || typeof HTMLCanvasElement.prototype.transferControlToOffscreen !== 'function') {
+    return;
+  }
+  const worker = new Worker('viewer-worker.js', { type: 'module' });
+  const events = [];
+  const keep = (event) => events.push(event);
+  worker.addEventListener('message', keep);
+  worker.addEventListener('error', keep);
+  globalThis.morphViewerWorker = { worker, events, keep };
 })();

@@ -13,7 +13,7 @@
 // and the controls only); and what the viewer tells it, through its link to
 // the viewer (viewer-link.js).
 import { toViewer, kQuestions } from './protocol.js';
-import { prepareViewer, startViewer } from './viewer-link.js';
+import { startViewer } from './viewer-link.js';
 import { readUrlState, stateAddress, bareFlags } from './url-state.js';
 import { kSurfaces, kKeys, kWindow, kPeriodSteps } from './viewer-facts.js';
 import { followKeyboard } from './keys.js';
@@ -21,9 +21,6 @@ import { embeddingCode } from './embedding.js';
 import { kLanguages } from './languages.js';
 import { kEnglish, translator, pageMessages, fillElement } from './texts.js';
 import { kBuild } from './build.js';
-
-// The viewer's worker loads while the page sets itself up.
-prepareViewer();
 
 const element = (id) => document.getElementById(id);
 const status = element('status');

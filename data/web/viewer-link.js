@@ -11,26 +11,9 @@
 import { toViewer, toPage, dispatch, kQuestions } from './protocol.js';
 
 // Whether the viewer can run in a worker here: one that draws on a canvas the
-// page hands it.
+// page hands it (language.js asks the same).
 const workersDraw = () => typeof Worker === 'function' &&
   typeof HTMLCanvasElement.prototype.transferControlToOffscreen === 'function';
-
-// The viewer's worker asked for ahead of the page's start (prepareViewer),
-// with the events it sent before the page took it: its script and the
-// WebAssembly load while the page sets itself up.
-let prepared = null;
-
-// Asks for the viewer's worker now, where it can run in one, for the first
-// viewer the page shows (startViewer with SEEN) to take.
-export function prepareViewer() {
-  if (prepared || !workersDraw()) return;
-  const worker = new Worker('viewer-worker.js', { type: 'module' });
-  const events = [];
-  const keep = (event) => events.push(event);
-  worker.addEventListener('message', keep);
-  worker.addEventListener('error', keep);
-  prepared = { worker, events, keep };
-}
 
 // Starts the viewer on CANVAS. START(drawOn) makes the start message for the
 // canvas the viewer draws on; HANDLERS take the viewer's messages (protocol.js's
@@ -108,9 +91,11 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
 
   function startInWorker() {
     markThread('worker');
-    const taken = seen ? prepared : null;
-    if (taken) prepared = null;
-    worker = taken?.worker ?? new Worker('viewer-worker.js', { type: 'module' });
+    // The worker the head's script asked for, with what it has said since,
+    // for the viewer the page shows.
+    const taken = seen ? globalThis.morphViewerWorker : undefined;
+    if (taken) globalThis.morphViewerWorker = undefined;
+    worker = taken ? taken.worker : new Worker('viewer-worker.js', { type: 'module' });
     const offscreen = element.transferControlToOffscreen();
     const onMessage = (event) => {
       heard = true;
@@ -124,14 +109,15 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     };
     worker.addEventListener('message', onMessage);
     worker.addEventListener('error', onError);
+    const posted = worker;
+    send = (message) => posted.postMessage(message);
+    worker.postMessage(start(offscreen), [offscreen]);
+    // What it said before, last: a script that failed to load ends the link.
     if (taken) {
       worker.removeEventListener('message', taken.keep);
       worker.removeEventListener('error', taken.keep);
       for (const event of taken.events) (event.type === 'message' ? onMessage : onError)(event);
     }
-    const posted = worker;
-    send = (message) => posted.postMessage(message);
-    worker.postMessage(start(offscreen), [offscreen]);
   }
 
   async function startOnThisThread() {

@@ -9,10 +9,10 @@
 // and as a ratio of each floor's (bench/floor: a cleared canvas, a triangle
 // at the viewer's size, and one drawn as the viewer draws; loaded
 // alternately with the page), with the longest main-thread task while the
-// page starts; idle calls per frame, frames per second and each thread's
-// time per frame while it runs; and Lighthouse's mobile report in three
-// languages. These are
-// measurements: nothing here passes or fails.
+// page starts; one first visit traced, when each part of the start begins
+// and ends, on which thread; idle calls per frame, frames per second and
+// each thread's time per frame while it runs; and Lighthouse's mobile report
+// in three languages. These are measurements: nothing here passes or fails.
 // Usage: node bench/web.mjs SITE_DIR [SECONDS]
 import { readFileSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';
 import { execFile } from 'node:child_process';
@@ -28,6 +28,43 @@ const [site, seconds = '5'] = process.argv.slice(2);
 const { kWindow } = await import(pathToFileURL(join(site, '..', 'modules', 'viewer-facts.js')).href);
 const kRuns = 5;  // page loads for the start-up figures
 const kStartWindow = 3000;  // ms after navigation that count as the start
+
+// The parts of a page's start in a trace of its load (Chromium's trace
+// events), each { at, end, thread, part }, in the order they begin.
+function startParts(events) {
+  const threads = {};
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') threads[`${e.pid}:${e.tid}`] = e.args.name;
+  const url = (e) => String(e.args?.data?.url ?? '').split('/').pop();
+  // The page's renderer: the one that asks for the head's script.
+  const renderer = events.find((e) => e.name === 'ResourceSendRequest' && url(e) === 'language.js')?.pid;
+  const navigation = Math.max(...events.filter((e) => e.pid === renderer && e.name === 'navigationStart')
+    .map((e) => e.ts));
+  const kThreads = { CrRendererMain: 'page', 'DedicatedWorker thread': 'worker' };
+  // [event name, its thread, what it is, which event (by default its first)]
+  const kParts = [
+    ['EvaluateScript', 'page', 'the head\'s script runs (language.js)', (e) => url(e) === 'language.js'],
+    ['V8PerIsolateData::Initialize', 'worker', 'the viewer\'s worker starts'],
+    ['v8.evaluateModule', 'page', 'the page\'s script runs (page.js)'],
+    ['v8.compileModule', 'worker', 'the worker\'s script is compiled'],
+    ['ResourceSendRequest', 'worker', 'the wasm is asked for', (e) => url(e) === 'morph-viewer.wasm'],
+    ['wasm.StartStreamingCompilation', 'worker', 'the wasm comes, compiled as it streams in'],
+    ['HandlePostMessage', 'worker', 'the page\'s start message comes'],
+    ['GpuChannelHost::CreateViewCommandBuffer', 'worker', 'the WebGL context is made'],
+    ['GLES2Implementation::GetProgramiv', 'worker', 'the program\'s link status comes'],
+    ['GLES2::ReadPixels', 'worker', 'the canvas first taken to the page, after the GPU work before it',
+      (e) => e.dur > 5000],
+    ['morph-first-frame', 'page', 'the page hears the first frame is shown'],
+  ];
+  const parts = [];
+  for (const [name, thread, part, which = () => true] of kParts) {
+    const found = events.filter((e) => e.pid === renderer && e.name === name && e.ts >= navigation &&
+      kThreads[threads[`${e.pid}:${e.tid}`]] === thread && which(e)).sort((a, b) => a.ts - b.ts)[0];
+    if (!found) continue;
+    const at = (found.ts - navigation) / 1000;
+    parts.push({ at, end: found.dur ? at + found.dur / 1000 : undefined, thread, part });
+  }
+  return parts.sort((a, b) => a.at - b.at);
+}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -149,6 +186,32 @@ try {
     `${mode} ${(median(firsts) / median(floors[mode])).toFixed(2)} (goal: at most ${kRatioGoals[mode]})`).join(', ')}`);
   console.log(`  longest main-thread task in the first ${kStartWindow / 1000} s: ${list(longest)} ms ` +
     '(0: none over 50 ms; goal: none over 50 ms)');
+
+  // One first visit on a phone, traced: the parts of the start in the order
+  // they begin, in ms from the navigation, each with its thread, to show
+  // which run side by side. A part is the first event of its name on its
+  // thread (for a fetch, of its file), with its duration where it has one.
+  console.log('== one first visit on a phone, traced: each part of the start, from the navigation (ms)');
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(kPhone);
+    await page.evaluateOnNewDocument(probe);
+    const path = join(mkdtempSync(join(tmpdir(), 'morph-bench-')), 'start.json');
+    await page.tracing.start({ path, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline',
+      'blink.user_timing', 'v8', 'v8.wasm', 'gpu'] });
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.firstFrameAt !== undefined, { timeout: 20000 });
+    await pause(500);
+    await page.tracing.stop();
+    await context.close();
+    const events = JSON.parse(readFileSync(path, 'utf8')).traceEvents;
+    rmSync(path, { force: true });
+    for (const { at, end, thread, part } of startParts(events)) {
+      console.log(`  ${at.toFixed(0).padStart(5)}${end === undefined ? '      ' : ` - ${end.toFixed(0).padStart(3)}`}` +
+        `  ${thread.padEnd(8)} ${part}`);
+    }
+  }
 
   console.log(`== running for ${seconds} s`);
   const page = await browser.newPage();

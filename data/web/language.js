@@ -92,8 +92,6 @@
   }
   const worker = new Worker('viewer-worker.js', { type: 'module' });
   const events = [];
-  const keep = (event) => events.push(event);
-  worker.addEventListener('message', keep);
-  worker.addEventListener('error', keep);
-  globalThis.morphViewerWorker = { worker, events, keep };
+  worker.onmessage = worker.onerror = (event) => events.push(event);
+  globalThis.morphViewerWorker = { worker, events };
 })();

@@ -114,8 +114,7 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     worker.postMessage(start(offscreen), [offscreen]);
     // What it said before, last: a script that failed to load ends the link.
     if (taken) {
-      worker.removeEventListener('message', taken.keep);
-      worker.removeEventListener('error', taken.keep);
+      worker.onmessage = worker.onerror = null;
       for (const event of taken.events) (event.type === 'message' ? onMessage : onError)(event);
     }
   }

@@ -24,7 +24,8 @@ import { keepWorkerContexts, loseContext, restoreContext } from './context.mjs';
 
 let base;
 let browser;
-useSite((session) => ({ base, browser } = session));
+let server;
+useSite((session) => ({ base, browser, server } = session));
 
 const open = (query = '', on = browser) => openPage(on, base + query);
 
@@ -34,7 +35,8 @@ const note = (page) => page.evaluate(() => document.getElementById('note').textC
 const state = (page) => page.evaluate(() => ({ ...document.body.dataset }));
 
 // (The title is checked in every engine, in engines.test.mjs.)
-test('the page: one canvas of the viewer\'s window size, drawn frames, under the policy', async () => {
+test('the page: one canvas of the viewer\'s window size, drawn frames, under the policy, each file fetched once', async () => {
+  const from = server?.sent.length;
   const page = await open();
   await waitForFrames(page, 5);
   assert.equal(await page.evaluate(() => document.querySelectorAll('canvas').length), 1);
@@ -43,6 +45,14 @@ test('the page: one canvas of the viewer\'s window size, drawn frames, under the
   // Every file of the page came from the page's own server.
   const origins = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).origin));
   assert.ok(origins.every((o) => o === new URL(base).origin), `resources from elsewhere: ${origins}`);
+  // The worker the head's script asked for is the one the page starts: its
+  // script and the wasm come once (the service worker's offline copy apart).
+  if (server) {
+    const fetched = server.sent.slice(from).filter(({ referer }) => !referer.endsWith('/sw.js')).map(({ path }) => path);
+    for (const file of ['/viewer-worker.js', '/morph-viewer.wasm']) {
+      assert.equal(fetched.filter((path) => path === file).length, 1, `${file} in ${fetched}`);
+    }
+  }
   await expectClean(page);
   await page.close();
 });

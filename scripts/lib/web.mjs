@@ -194,7 +194,14 @@ export async function waitIn(tab, fn, what, timeout = 20000, ...args) {
     } catch (error) {
       failure = error;
     }
-    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}${failure ? ` (${failure.message})` : ''}`);
+    if (Date.now() > end) {
+      // What the page then showed, for whoever reads the failure.
+      const seen = await Promise.resolve(tab.evaluate(() => JSON.stringify({
+        status: document.getElementById('status')?.textContent, ...document.body.dataset,
+        focused: document.activeElement?.id, pause: document.getElementById('pause')?.textContent,
+      }))).catch((error) => `unreadable (${error.message})`);
+      throw new Error(`waited ${timeout} ms for ${what}${failure ? ` (${failure.message})` : ''}; the page: ${seen}`);
+    }
     await pause(50);
   }
 }

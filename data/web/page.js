@@ -121,9 +121,14 @@ function describe() {
 // step its value; it moves on to the period the step is in once the step
 // leaves it.
 const timeline = controls.timeline;
-const numbers = new Intl.NumberFormat(language);
-const percents = new Intl.NumberFormat(language, { style: 'percent' });
-const weights = new Intl.NumberFormat(language, { minimumFractionDigits: 3, maximumFractionDigits: 3 });
+// The numbers' formats, made at their first use, once the viewer is started:
+// the first use of the browser's locale data takes some milliseconds.
+let formats = null;
+const format = () => (formats ??= {
+  numbers: new Intl.NumberFormat(language),
+  percents: new Intl.NumberFormat(language, { style: 'percent' }),
+  weights: new Intl.NumberFormat(language, { minimumFractionDigits: 3, maximumFractionDigits: 3 }),
+});
 function showStep() {
   const { step } = state;
   if (step < Number(timeline.min) || step > Number(timeline.max)) {
@@ -132,6 +137,7 @@ function showStep() {
     timeline.max = from + kPeriodSteps;
   }
   timeline.value = step;
+  const { numbers, weights } = format();
   const text = t('time.position', { step: numbers.format(step), weight: weights.format(state.weight) });
   timeline.setAttribute('aria-valuetext', text);
   element('position').textContent = text;
@@ -283,6 +289,7 @@ const handlers = {
     if (goingTo !== null && state.phase === 'running') {
       if (step < goingTo) {
         // In tenths, so that a screen reader hears a few of them, not a hundred.
+        const { numbers, percents } = format();
         say('status.going-to', { step: numbers.format(goingTo),
           percent: percents.format(Math.floor((step / goingTo) * 10) / 10) });
       } else {

@@ -48,8 +48,8 @@ export const toPage = Object.freeze({
   // The viewer runs: its first frame is on its way. BUILD: the build its
   // scripts come from (build.js), for the page to check against its own.
   running: (build) => ({ type: 'running', build }),
-  // The first frame is on the canvas: sent once, after the animation frame
-  // that copied it there.
+  // The first frame is on the screen: sent once, after the animation frame
+  // that took it there.
   shown: () => ({ type: 'shown' }),
   // The viewer could not start: its WebAssembly module is missing or damaged
   // (REASON 'wasm'), or its script did not load ('script'); DETAIL for the

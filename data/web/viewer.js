@@ -26,7 +26,6 @@ export function serve(send) {
   let viewer = null;  // the running module, once the runtime is up
   let start = null;   // the start message, with later changes folded in
   let ended = false;
-  let blind = false;  // no WebGL 2: no frame will be shown
   const live = () => viewer !== null && !ended;
   let mesh = null;  // the numbers the mesh hook was last given
   const cancelled = new Set();  // jobs asked to stop
@@ -57,10 +56,7 @@ export function serve(send) {
       module.addRunDependency('start');
     }],
     [kHooks.title]: (text) => send(toPage.title(text)),
-    [kHooks.noWebGl]: () => {
-      blind = true;
-      send(toPage.noWebGl());
-    },
+    [kHooks.noWebGl]: () => send(toPage.noWebGl()),
     [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
     [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
     [kHooks.mesh]: (values) => {

@@ -82,8 +82,8 @@ public:
     void setFirstAtOnce(bool atOnce) { firstAtOnce_ = atOnce; }
 
     // Shows the last frame if the GPU has drawn it; whether the loop may draw
-    // the next one: false while the GPU has not, and while a new or resized
-    // resized canvas gets its cleared frame.
+    // the next one: false while the GPU has not, and while a resized canvas
+    // gets its cleared frame.
     bool showFinishedFrame() override;
     // Shows the frame last drawn at once, drawn by the GPU or not (whoever
     // reads the canvas then waits for it): for a window no one sees, whose
@@ -95,7 +95,7 @@ public:
     // 64 bits, as a page may stay open for more than 2^31 frames.
     [[nodiscard]] std::int64_t framesShown() const { return framesShown_; }
     // Called once, as the first frame is copied to the canvas (the browser
-    // shows it once the task that copied it ends).
+    // takes it to the screen at the end of the next animation frame).
     void setFirstShown(void (*firstShown)()) { firstShown_ = firstShown; }
 
 private:

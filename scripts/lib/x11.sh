@@ -76,15 +76,44 @@ expect_escape_ends_viewer() {
   local started status=0
   started=$(date +%s%N)
   xdotool key Escape
-  for _ in $(seq 100); do
-    kill -0 "$VIEWER_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$VIEWER_PID" 2>/dev/null && fail "Escape did not end the viewer within 5 s"
+  if ! viewer_ends_within 5; then
+    describe_stuck_viewer
+    fail "Escape did not end the viewer within 5 s"
+  fi
   wait "$VIEWER_PID" || status=$?
   VIEWER_PID=
   echo "Escape: exit status $status after $((($(date +%s%N) - started) / 1000000)) ms"
   [ "$status" -eq 1 ] || fail "exit status $status after Escape, not 1"
+}
+
+# Whether the viewer's process ends within $1 seconds (polled every 50 ms).
+viewer_ends_within() {
+  for _ in $(seq $(($1 * 20))); do
+    kill -0 "$VIEWER_PID" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  ! kill -0 "$VIEWER_PID" 2>/dev/null
+}
+
+# For a viewer that outlived Escape, prints to standard error what tells a lost
+# key from an exit that hangs: which window has the focus (keys reach only
+# that one), each thread's state and the kernel function it waits in, the
+# viewer's last words, and whether a second Escape sent with the focus given
+# back ends it.
+describe_stuck_viewer() {
+  local task
+  {
+    echo "focus: window $(xdotool getwindowfocus 2>&1); the viewer's: ${WINDOW:-unknown}"
+    for task in /proc/"$VIEWER_PID"/task/*; do
+      echo "thread ${task##*/}: state $(cut -d' ' -f3 "$task/stat" 2>&1), waiting in $(cat "$task/wchan" 2>&1)"
+    done
+    [ -s "${WORK:-}/stderr" ] && tail -n 5 "$WORK/stderr" | sed 's/^/viewer: /'
+    if xdotool windowfocus --sync "${WINDOW:-}" key Escape 2>&1 && viewer_ends_within 5; then
+      echo "a second Escape, with the focus given back, ended it"
+    else
+      echo "a second Escape, with the focus given back, did not end it either"
+    fi
+  } >&2
 }
 
 # Prints "R G B" (0..255) of pixel (x, y), top-left origin, of an image file.

@@ -83,6 +83,7 @@ add_custom_command(OUTPUT ${morph_modules}/viewer-facts.js ${morph_modules}/view
   DEPENDS viewer_facts
   COMMENT "Writing the viewer's facts for the page"
   VERBATIM)
+add_custom_target(morph_site_facts DEPENDS ${morph_modules}/viewer-facts.js ${morph_modules}/viewer-facts.css)
 
 # The page's texts, from the translations' catalogs.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -166,7 +167,11 @@ add_custom_command(OUTPUT ${morph_bundle_paths} ${morph_modules}/bundle-inputs.j
   COMMENT "Bundling the page's scripts and style"
   VERBATIM)
 add_custom_target(morph_site_bundles ALL DEPENDS ${morph_bundle_paths})
-add_dependencies(morph_site_bundles morph_site_identity)
+# A rule whose outputs another target's rules list runs again inside that
+# target too, with make's -j beside its own (two writers of one file, and a
+# reader of it half written): each rule here belongs to one target, and a
+# target that needs another's files depends on that target.
+add_dependencies(morph_site_bundles morph_site_identity morph_site_texts morph_site_facts)
 # The WebAssembly module, beside the worker that fetches it.
 add_custom_command(OUTPUT ${MORPH_SITE_DIR}/morph-viewer.wasm
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${morph_modules}/morph-viewer.wasm ${MORPH_SITE_DIR}/morph-viewer.wasm
@@ -183,6 +188,7 @@ configure_file(${morph_data}/icons/512x512/morph-viewer.png ${MORPH_SITE_DIR}/ic
 include(${PROJECT_SOURCE_DIR}/cmake/notices.cmake)
 morph_web_notices(morph_site_notices ${MORPH_SITE_DIR}/notices.txt ${MORPH_FREEGLUT_SOURCE_DIR}
   ${PROJECT_BINARY_DIR}/notices/linked.txt ${morph_modules}/bundle-inputs.json morph-viewer)
+add_dependencies(morph_site_notices morph_site_bundles)
 
 # What the service worker keeps: every file a page may load (the source
 # maps are for a reader's developer tools, fetched only there).

@@ -36,6 +36,12 @@ build() {
       tail -n 30 "$log" >&2
       fail "scripts/build web failed in $clone"
     }
+    # A clean build runs each of its steps once: a rule that two targets run
+    # side by side writes its files twice at once, and a reader may take them
+    # half written.
+    local repeated
+    repeated=$(grep -E '^\[ *[0-9]+%\] ' "$log" | sed -E 's/^\[ *[0-9]+%\] //' | sort | uniq -d)
+    [ -z "$repeated" ] || fail "scripts/build web ran these steps more than once in $clone: $repeated"
     # Every file of the site folder, its subfolders too, in sorted order.
     find "$clone/build-web/site" -type f | LC_ALL=C sort
     return

@@ -105,7 +105,8 @@ describe_stuck_viewer() {
   {
     echo "focus: window $(xdotool getwindowfocus 2>&1); the viewer's: ${WINDOW:-unknown}"
     for task in /proc/"$VIEWER_PID"/task/*; do
-      echo "thread ${task##*/}: state $(cut -d' ' -f3 "$task/stat" 2>&1), waiting in $(cat "$task/wchan" 2>&1)"
+      # The state follows the name, which is in parentheses and may hold spaces.
+      echo "thread ${task##*/}: state $(sed 's/.*) //; s/ .*//' "$task/stat" 2>&1), waiting in $(cat "$task/wchan" 2>&1)"
     done
     [ -s "${WORK:-}/stderr" ] && tail -n 5 "$WORK/stderr" | sed 's/^/viewer: /'
     if xdotool windowfocus --sync "${WINDOW:-}" key Escape 2>&1 && viewer_ends_within 5; then

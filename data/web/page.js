@@ -121,8 +121,10 @@ function describe() {
 // step its value; it moves on to the period the step is in once the step
 // leaves it.
 const timeline = controls.timeline;
-// The numbers' formats, made at their first use, once the viewer is started:
-// the first use of the browser's locale data takes some milliseconds.
+// The numbers' formats. Their first use loads the browser's locale data, some
+// 17 ms of the page's thread, where a worker's WebGL context is made too: they
+// are made once the viewer has shown a frame or stopped (showNumbers), or says
+// a step, never while it starts; the step's text waits for them.
 let formats = null;
 const format = () => (formats ??= {
   numbers: new Intl.NumberFormat(language),
@@ -137,10 +139,15 @@ function showStep() {
     timeline.max = from + kPeriodSteps;
   }
   timeline.value = step;
-  const { numbers, weights } = format();
+  if (!formats) return;
+  const { numbers, weights } = formats;
   const text = t('time.position', { step: numbers.format(step), weight: weights.format(state.weight) });
   timeline.setAttribute('aria-valuetext', text);
   element('position').textContent = text;
+}
+function showNumbers() {
+  format();
+  showStep();
 }
 
 // ---- The address: the state shown, whenever the morph is paused (so that a
@@ -203,6 +210,7 @@ function stopped(phase, key, values) {
   setPhase(phase);
   enable(false);
   say(key, values);
+  showNumbers();
 }
 
 // ---- The HTML that embeds this page in another: the viewer as it is now.
@@ -302,8 +310,15 @@ const handlers = {
     keepOffline(false);
     stopped('no-webgl', 'status.no-webgl');
   },
+  // The mark a benchmark reads the first frame's time from, stamped as the
+  // message comes.
+  shown() {
+    performance.mark('morph-first-frame');
+    showNumbers();
+  },
   exit({ status: code }) {
     clearTimeout(contextTimer);
+    showNumbers();
     setPhase('ended');
     keepAwake();
     document.body.dataset.exitStatus = String(code);

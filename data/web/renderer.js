@@ -65,7 +65,7 @@ export function startRenderer({ first, second, pixelRatio }) {
           jobs.delete(id);
         },
         noWebGl: fail('no WebGL 2'), exit: fail('the viewer ended'), failed: fail('the viewer could not start'),
-        title: ignore, selections: ignore, step: ignore, context: ignore,
+        title: ignore, selections: ignore, step: ignore, context: ignore, shown: ignore,
       },
     });
   });

@@ -64,11 +64,6 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
       pending.get(id)?.(value);
       pending.delete(id);
     },
-    // The mark a benchmark reads the first frame's time from, stamped as the
-    // message comes.
-    shown() {
-      if (seen) performance.mark('morph-first-frame');
-    },
     noWebGl(message) {
       if (!worker) {
         handlers.noWebGl(message);

@@ -79,12 +79,15 @@ test('a site that cannot run the viewer says why in the reader\'s language, with
         '.stage input, .stage select, .keep button:not(#record-cancel)')].filter((c) => !c.disabled).map((c) => c.id),
       navigation: performance.getEntriesByType('navigation')[0].type,
       thread: document.body.dataset.thread,
+      position: document.getElementById('position').textContent,
     }));
     if (pageThread) assert.equal(seen.thread, 'page', fault);
     assert.equal(seen.live, 'status', `${fault}: the status line is not announced`);
     assert.deepEqual(seen.enabled, [], `${fault}: controls left on`);
     // Two builds: loaded again once, in case the deploy has finished, then said.
     assert.equal(seen.navigation, reloads ? 'reload' : 'navigate', `${fault}: how the page was loaded`);
+    // The start step is still shown, as the reader asked for it.
+    if (!reloads) assert.notEqual(seen.position, '', `${fault}: the start step is not shown`);
     assert.deepEqual(page.problems.filter((p) => p.startsWith('uncaught')), [], fault);
     await page.close();
   }

@@ -123,8 +123,9 @@ function describe() {
 const timeline = controls.timeline;
 // The numbers' formats. Their first use loads the browser's locale data, some
 // 17 ms of the page's thread, where a worker's WebGL context is made too: they
-// are made once the viewer has shown a frame or stopped (showNumbers), or says
-// a step, never while it starts; the step's text waits for them.
+// are made once the viewer has shown its first frame or stopped (showNumbers),
+// or tells how far it is on its way to its start step; the step's text waits
+// for them.
 let formats = null;
 const format = () => (formats ??= {
   numbers: new Intl.NumberFormat(language),

@@ -120,8 +120,8 @@ for (const name of kEngines) {
       const shownStep = (step) => waitIn(tab, (n) => Number(document.getElementById('timeline').value) === n &&
         document.getElementById('timeline').getAttribute('aria-valuetext').startsWith(`Step ${n},`),
       `the timeline at step ${step}`, 10000, step);
-      // Paused from the start, the viewer says no step: the page writes the
-      // start step's text once the first frame is shown.
+      // Paused at its start step, the page shows that step's text, which it
+      // writes once the first frame is shown.
       await shownStep(380);
       await setTimeline(120);
       assert.ok(await waitForFrame(tab, wanted.get(120)), 'the timeline at 120');

@@ -9,7 +9,7 @@
 # Usage: close_test.sh VIEWER
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/../../scripts/lib/x11.sh"
+source "$here/lib.sh"
 if [ "${MORPH_SANITIZED:-0}" = 1 ]; then
   # On a close, freeglut destroys the GL context and Mesa unloads its driver
   # before the leak check, which then sees the driver's last blocks as lost

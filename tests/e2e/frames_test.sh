@@ -12,7 +12,7 @@
 # and Cylinder-Sphere).
 # Usage: frames_test.sh NATIVE_MORPH_FRAMES CROSS_MORPH_FRAMES
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/x11.sh"
+source "$(dirname "$0")/lib.sh"
 native=$1
 cross=$2
 [ -x "$native" ] || fail "no native build's morph_frames at $native (scripts/build default makes it)"

@@ -11,7 +11,7 @@
 # tests' business.
 # Usage: gl_calls_test.sh VIEWER
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/x11.sh"
+source "$(dirname "$0")/lib.sh"
 if [ "${MORPH_SANITIZED:-0}" = 1 ]; then
   export ASAN_OPTIONS=verify_asan_link_order=0  # apitrace preloads its tracer
 fi

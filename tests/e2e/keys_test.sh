@@ -9,7 +9,7 @@
 # and animating, and Escape ends it with status 1 within a second.
 # Usage: keys_test.sh VIEWER
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/x11.sh"
+source "$(dirname "$0")/lib.sh"
 # Keys are sent with a short pause after them; the checks below poll for what
 # the keys should have brought about rather than trusting the pause.
 press() { xdotool key --delay 20 "$@"; sleep 0.1; }

@@ -26,7 +26,7 @@ seconds=${2:-22}
 step=${3:-5}
 settle=10         # seconds before the memory baseline is taken
 allowedKiB=1024
-source "$(dirname "$0")/../../scripts/lib/x11.sh"
+source "$(dirname "$0")/lib.sh"
 window_samples=5  # samples whose least is the level
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 least_of_last() {  # least of the last $1 samples

@@ -9,7 +9,7 @@
 # shows the clear colour and the grey caption.
 # Usage: window_test.sh VIEWER
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/x11.sh"
+source "$(dirname "$0")/lib.sh"
 trap cleanup_viewer EXIT
 launch_viewer "$1" || fail "no window titled $MORPH_WINDOW_TITLE appeared"
 window=$WINDOW

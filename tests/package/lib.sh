@@ -4,7 +4,7 @@
 # shellcheck shell=bash
 
 # Checks shared by the package tests: what every package holds, and the
-# checks of an unpacked package's tree. Sourced after scripts/lib/x11.sh, with
+# checks of an unpacked package's tree. Sourced after tests/e2e/lib.sh, with
 # the test's arguments (SOURCE_DIR [ARCH]).
 
 # The architecture the package test is for: this machine's (amd64) unless

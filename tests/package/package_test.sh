@@ -14,7 +14,7 @@
 # Usage: package_test.sh SOURCE_DIR [ARCH]   (ARCH: amd64, the default, or arm64)
 set -euo pipefail
 MORPH_SOURCE="$1"
-source "$MORPH_SOURCE/scripts/lib/x11.sh"
+source "$MORPH_SOURCE/tests/e2e/lib.sh"
 source "$MORPH_SOURCE/tests/package/lib.sh" "$@"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

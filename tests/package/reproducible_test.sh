@@ -14,7 +14,7 @@
 # Usage: reproducible_test.sh SOURCE_DIR [KIND...]   (KIND: deb, rpm, windows, web)
 set -euo pipefail
 source="$1"
-source "$source/scripts/lib/x11.sh"
+source "$source/tests/e2e/lib.sh"
 export MORPH_NO_INSTALL=1  # a test installs nothing: missing tools fail it
 commit=$(git -C "$source" rev-parse HEAD) || fail "$source is not a git checkout"
 scratch=$(mktemp -d)

@@ -42,7 +42,7 @@ set -euo pipefail
 # A command whose failure ends the test says so, with its line.
 trap 'echo "FAIL: line $LINENO of $(basename "${BASH_SOURCE[0]}"): $BASH_COMMAND" >&2' ERR
 source="$1"
-source "$source/scripts/lib/x11.sh"
+source "$source/tests/e2e/lib.sh"
 source "$source/tests/release/keys.sh"
 export MORPH_NO_INSTALL=1  # a test installs no Debian package: missing ones fail it
 export MORPH_VIEWER_FACTS=${MORPH_VIEWER_FACTS:-$source/build/viewer-facts.sh}

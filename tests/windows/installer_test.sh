@@ -20,7 +20,7 @@ trap 'echo "FAIL: line $LINENO of $(basename "${BASH_SOURCE[0]}"): $BASH_COMMAND
 source="$1"
 build="$2"
 given=${3:-}
-source "$source/scripts/lib/x11.sh"
+source "$source/tests/e2e/lib.sh"
 wine_run=$source/scripts/lib/wine-run
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix

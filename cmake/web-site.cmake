@@ -100,23 +100,23 @@ foreach(locale IN LISTS morph_languages)
        ${MORPH_SITE_DIR}/${tag}/later.json ${morph_modules}/texts/${tag}.json)
   list(APPEND morph_catalogs ${morph_po}/${locale}.po)
 endforeach()
-# The scripts that say messages as each page runs: the page holds those;
-# the modules the page loads when first asked for have theirs in later.json,
-# which it fetches with the first.
-set(morph_page_scripts ${morph_web}/page.js)
-set(morph_later_scripts ${morph_web}/presenting.js ${morph_web}/keeping.js)
-set(morph_handout_scripts ${morph_web}/handout.js)
-string(JOIN , morph_page_said ${morph_page_scripts})
-string(JOIN , morph_later_said ${morph_later_scripts})
-string(JOIN , morph_handout_said ${morph_handout_scripts})
+# The modules as written: every script and style of data/web. A module is
+# named in one place, the import that loads it: the page's texts follow the
+# imports (tools/page_modules.mjs), and esbuild bundles what they reach.
+file(GLOB morph_module_files CONFIGURE_DEPENDS RELATIVE ${morph_web} ${morph_web}/*.js ${morph_web}/*.css)
+list(TRANSFORM morph_module_files PREPEND ${morph_web}/ OUTPUT_VARIABLE morph_module_sources)
+find_program(MORPH_NODE NAMES node nodejs REQUIRED)
+# The scripts each page runs as it loads: the page holds the messages they
+# and the modules they import say; the modules the page loads when first
+# asked for have theirs in later.json, which it fetches with the first.
 add_custom_command(OUTPUT ${morph_modules}/languages.js ${morph_text_paths}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py --build=${morph_modules}/build.js
-          ${morph_po}/morph-viewer.pot ${morph_po}
-          ${MORPH_SITE_DIR} ${morph_modules} ${morph_web}/index.html=${morph_page_said}
-          later.json=${morph_later_said} ${morph_web}/handout.html=${morph_handout_said}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
-          ${morph_web}/index.html ${morph_web}/handout.html ${morph_page_scripts} ${morph_later_scripts}
-          ${morph_handout_scripts} ${morph_modules}/build.js
+          --node=${MORPH_NODE} --scripts=${morph_web} ${morph_po}/morph-viewer.pot ${morph_po}
+          ${MORPH_SITE_DIR} ${morph_modules} ${morph_web}/index.html=page.js
+          later.json=presenting.js,keeping.js ${morph_web}/handout.html=handout.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${PROJECT_SOURCE_DIR}/tools/page_modules.mjs
+          ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
+          ${morph_web}/index.html ${morph_web}/handout.html ${morph_module_sources} ${morph_modules}/build.js
   COMMENT "Writing the page's texts"
   VERBATIM)
 add_custom_target(morph_site_texts ALL DEPENDS ${MORPH_SITE_DIR}/index.html)
@@ -124,9 +124,6 @@ add_dependencies(morph_site_texts morph_site_identity)
 
 # The modules as written, then bundled for the site by esbuild (from npm,
 # with the lockfile: scripts/build installs it).
-set(morph_module_files language.js style.css page.js viewer-link.js keys.js embedding.js url-state.js protocol.js
-    texts.js viewer.js viewer-worker.js presenting.js presenting.css qr.js keeping.js renderer.js rendering.js
-    video.js gif.js model.js handout.js handout.css)
 foreach(file IN LISTS morph_module_files)
   configure_file(${morph_web}/${file} ${morph_modules}/${file} COPYONLY)
 endforeach()
@@ -136,7 +133,7 @@ list(TRANSFORM morph_module_files PREPEND ${morph_modules}/ OUTPUT_VARIABLE morp
 
 # The build's identity (build.js, which the pages carry too), from every file
 # the pages, their scripts and the WebAssembly are made of.
-list(TRANSFORM morph_module_files PREPEND ${morph_web}/ OUTPUT_VARIABLE morph_identity_files)
+set(morph_identity_files ${morph_module_sources})
 list(APPEND morph_identity_files ${morph_web}/index.html ${morph_web}/handout.html ${morph_po}/morph-viewer.pot
      ${morph_po}/LINGUAS ${morph_catalogs} ${morph_modules}/morph-viewer.js ${morph_modules}/morph-viewer.wasm)
 add_custom_command(OUTPUT ${morph_modules}/build.js
@@ -146,7 +143,6 @@ add_custom_command(OUTPUT ${morph_modules}/build.js
   COMMENT "Writing the site's build identity"
   VERBATIM)
 add_custom_target(morph_site_identity DEPENDS ${morph_modules}/build.js)
-find_program(MORPH_NODE NAMES node nodejs REQUIRED)
 set(morph_esbuild ${PROJECT_SOURCE_DIR}/node_modules/esbuild)
 if(NOT EXISTS ${morph_esbuild}/package.json)
   message(FATAL_ERROR "esbuild is missing: install the npm packages (npm ci, as scripts/build web does)")

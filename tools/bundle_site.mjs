@@ -25,7 +25,8 @@
 //   model.js
 //   handout.js       the printable handout's script and style (handout.html)
 //   handout.css
-//   language.js      the classic script of the head, minified alone
+//   language.js      the classic script of the head, with the start of the
+//                    viewer's worker (viewer-worker-start.js) in it
 //   style.css        the page's style with the viewer's facts in it
 // and, with --service-worker, once every other file of the site is written:
 //   sw.js            the service worker, with the files' SHA-256 in it
@@ -92,8 +93,9 @@ await Promise.all([
   build({ ...common, entryPoints: ['qr.js', 'video.js', 'gif.js', 'model.js'], format: 'esm',
     nodePaths: [new URL('../node_modules', import.meta.url).pathname], external: ['node:fs', 'node:path'] }),
   build({ ...common, entryPoints: ['viewer-worker.js', 'viewer.js'], format: 'esm', external: ['./rendering.js'] }),
-  // A classic script: no module wrapper, its globals as they are.
-  build({ ...common, entryPoints: ['language.js'], bundle: false }),
+  // A classic script: no module wrapper; what it gives the page's modules
+  // goes on globalThis.
+  build({ ...common, entryPoints: ['language.js'], format: 'iife' }),
   // The style, with viewer-facts.css (imported) in it; the presenter's and
   // the handout's apart.
   build({ ...common, entryPoints: ['style.css', 'presenting.css', 'handout.css'] }),

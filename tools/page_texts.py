@@ -36,8 +36,13 @@ With --build=BUILD_JS (the build's identity, cmake/web-build-identity.cmake),
 each page carries that identity in <html data-build>, for its script to
 compare with its own.
 
-Usage: page_texts.py [--build=BUILD_JS] TEMPLATE PO_DIR SITE_DIR MODULES_DIR PAGE=SCRIPT[,SCRIPT...]...
-(PAGE: the page's path as written, or a NAME.json; SCRIPT: the paths of the scripts it runs)
+The messages a page's scripts say are those of the scripts and of every
+module they import statically, which tools/page_modules.mjs finds, run by
+the Node.js of --node=NODE in the scripts' folder, --scripts=DIR.
+
+Usage: page_texts.py [--build=BUILD_JS] [--node=NODE] [--scripts=DIR] TEMPLATE PO_DIR SITE_DIR MODULES_DIR
+       PAGE=SCRIPT[,SCRIPT...]...
+(PAGE: the page's path as written, or a NAME.json; SCRIPT: the scripts it runs, by their names in DIR)
 """
 import html
 import html.parser
@@ -185,6 +190,15 @@ class Filler(html.parser.HTMLParser):
         return f'<{tag}{written}{" /" if raw.endswith("/>") else ""}>'
 
 
+def modules_of(node, folder, scripts):
+    """The paths of the modules in FOLDER that the SCRIPTS (file names in it)
+    load with them: the scripts and what they import statically
+    (tools/page_modules.mjs, run by NODE)."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'page_modules.mjs')
+    listed = subprocess.run([node, tool, folder, ','.join(scripts)], check=True, capture_output=True, text=True)
+    return listed.stdout.split()
+
+
 def said_by(scripts, keys):
     """The KEYS the SCRIPTS (their paths) say: named as a quoted literal, or of
     a prefix they name in a template literal."""
@@ -227,7 +241,7 @@ def write_messages(site, name, catalogs, said):
             json.dump(chosen, out, ensure_ascii=False, sort_keys=True, separators=(',', ':'))
 
 
-def main(template, po_dir, site, modules, *pages, build=None):
+def main(template, po_dir, site, modules, *pages, build=None, node='node', scripts_dir='.'):
     with open(os.path.join(po_dir, 'LINGUAS'), encoding='utf-8') as linguas:
         locales = linguas.read().split()
     os.makedirs(os.path.join(modules, 'texts'), exist_ok=True)
@@ -248,7 +262,7 @@ def main(template, po_dir, site, modules, *pages, build=None):
     named = ' '.join(f"{tag}:{direction(tag)}" for tag in catalogs)
     for page in pages:
         path, scripts = page.split('=', 1)
-        said = said_by(scripts.split(','), english)
+        said = said_by(modules_of(node, scripts_dir, scripts.split(',')), english)
         name = os.path.basename(path)
         if name.endswith('.json'):
             write_messages(site, name, catalogs, said)
@@ -272,10 +286,14 @@ def main(template, po_dir, site, modules, *pages, build=None):
 
 if __name__ == '__main__':
     arguments = sys.argv[1:]
+    options = {}
+    while arguments and arguments[0].startswith('--'):
+        name, _, value = arguments.pop(0)[2:].partition('=')
+        options[name] = value
     identity = None
-    if arguments and arguments[0].startswith('--build='):
-        with open(arguments.pop(0)[len('--build='):], encoding='utf-8') as script:
+    if 'build' in options:
+        with open(options['build'], encoding='utf-8') as script:
             identity = re.search(r"kBuild = '([0-9a-f]+)'", script.read()).group(1)
-    if len(arguments) < 5:
+    if len(arguments) < 5 or set(options) - {'build', 'node', 'scripts'}:
         sys.exit(__doc__)
-    main(*arguments, build=identity)
+    main(*arguments, build=identity, node=options.get('node', 'node'), scripts_dir=options.get('scripts', '.'))

@@ -7,7 +7,7 @@
 // (renderer.js) at twice the window's pixels, sharp in print; each with its
 // step and weight and a description for screen readers; the pair's names;
 // and the QR code of the live page at the first frame's state.
-import { kJobs } from './protocol.js';
+import { kRequests } from './protocol.js';
 import { startRenderer } from './renderer.js';
 import { readUrlState, stateAddress } from './url-state.js';
 import { translator, pageMessages } from './texts.js';
@@ -42,8 +42,7 @@ async function draw() {
   const steps = Array.from({ length: kFrames }, (_, k) => start.steps + (k * kPeriodSteps) / kFrames);
   const renderer = await startRenderer({ first, second, pixelRatio: kPixelRatio });
   try {
-    const answer = await renderer.job(kJobs.pictures, { steps });
-    if (!answer?.files) throw new Error(answer?.error ?? 'the viewer stopped');
+    const answer = await renderer.job(kRequests.pictures, { steps });
     // Each frame on a canvas of its own: the site's policy loads pictures
     // from its own files only, and a canvas needs none.
     const bitmaps = await Promise.all(answer.files.map((file) => createImageBitmap(file)));

@@ -10,7 +10,7 @@
 // the viewer on the page goes on as it was. Loaded by page.js when a reader
 // first asks for any of it.
 import { renderJob } from './renderer.js';
-import { kJobs } from './protocol.js';
+import { kRequests } from './protocol.js';
 import { kSurfaces } from './viewer-facts.js';
 
 // Drawing-buffer pixels per window pixel: the large picture's 1600 x 1600
@@ -39,15 +39,14 @@ function download(blob, name) {
 
 // The tools, for page.js: T translates, SAY sets the status line, NOW() is
 // the state shown ({ first, second, step, pixelRatio }), PICTURE() the
-// canvas's PNG, SURFACE_NAME(index) a surface's name in the reader's language.
+// canvas's PNG (null where there is none), SURFACE_NAME(index) a surface's name in the reader's language.
 // Returns { savePicture, saveLargePicture, record, exportModel, cancel }.
 export function keeping({ t, say, now, picture, surfaceName }) {
   const element = (id) => document.getElementById(id);
   const making = element('making');
   const bar = element('record-progress');
   const format = element('record-format');
-  let cancel = null;  // stops the job that runs, once it runs
-  let cancelled = false;  // the reader asked to stop the job
+  let job = null;  // the AbortController of the job that runs
   const canRecordVideo = typeof VideoEncoder === 'function';
 
   // Runs KIND on a viewer of its own at PIXEL_RATIO and saves its file as
@@ -61,15 +60,11 @@ export function keeping({ t, say, now, picture, surfaceName }) {
     bar.value = 0;
     let announced = 0;
     say('keep.making', { name });
-    cancel = null;
-    cancelled = false;
+    job = new AbortController();
+    const { signal } = job;
     try {
       const answer = await renderJob({ ...shown, pixelRatio }, kind, { step: shown.step, ...options }, {
-        // A cancel asked for while the viewer started stops the job at once.
-        onStart(stop) {
-          cancel = stop;
-          if (cancelled) stop();
-        },
+        signal,
         onProgress(done, total) {
           bar.max = total;
           bar.value = done;
@@ -81,19 +76,21 @@ export function keeping({ t, say, now, picture, surfaceName }) {
           }
         },
       });
-      if (answer.cancelled || cancelled) {
-        say('keep.cancelled');
-      } else if (answer.unsupported) {
+      if (answer.unsupported) {
         say('keep.no-format', { format: format.selectedOptions[0]?.textContent ?? format.value });
       } else {
         download(answer.file, name);
         say('keep.saved', { name });
       }
     } catch (error) {
-      console.error(`${name}: ${error.message}`);
-      say('keep.failed', { name });
+      if (signal.aborted) {
+        say('keep.cancelled');
+      } else {
+        console.error(`${name}: ${error.message}`);
+        say('keep.failed', { name });
+      }
     } finally {
-      cancel = null;
+      job = null;
       delete making.dataset.busy;
       // The focus, on Cancel, stays near: on the control that records.
       if (making.contains(document.activeElement)) element('record').focus();
@@ -113,24 +110,23 @@ export function keeping({ t, say, now, picture, surfaceName }) {
       download(blob, name);
       say('keep.saved', { name });
     },
-    saveLargePicture: () => make(kJobs.picture, {}, kLargePixelRatio, 'png', '-large'),
+    saveLargePicture: () => make(kRequests.picture, {}, kLargePixelRatio, 'png', '-large'),
     record() {
-      if (format.value === 'gif') return make(kJobs.gif, {}, kGifPixelRatio, 'gif');
+      if (format.value === 'gif') return make(kRequests.gif, {}, kGifPixelRatio, 'gif');
       if (!canRecordVideo) {
         format.value = 'gif';
         say('keep.no-video');
         return undefined;
       }
-      return make(kJobs.video, { format: format.value }, now().pixelRatio, format.value);
+      return make(kRequests.video, { format: format.value }, now().pixelRatio, format.value);
     },
     exportModel() {
       const { first, second } = now();
       const title = `${surfaceName(first)} / ${surfaceName(second)}`;
-      return make(kJobs.model, { title }, 1, 'glb');
+      return make(kRequests.model, { title }, 1, 'glb');
     },
     cancel() {
-      cancelled = true;
-      cancel?.();
+      job?.abort();
     },
   };
 }

@@ -11,9 +11,11 @@
 // site has, keeping the address's query; a link to a language's own page keeps
 // its language. It gives the page's modules the same choice
 // (globalThis.morphLanguage). On the page that stays, it asks for the viewer's
-// worker as the head is read (globalThis.morphViewerWorker), so that the
-// worker's script and the WebAssembly load with the rest of the page.
-'use strict';
+// worker as the head is read (viewer-worker-start.js), so that the worker's
+// script and the WebAssembly load with the rest of the page. The build
+// bundles it into a classic script.
+import { startEarlyWorker } from './viewer-worker-start.js';
+
 (() => {
   // The language and script a tag is written in, with what a bare tag
   // implies (zh is zh-Hans, zh-TW is zh-Hant, pt is pt-Latn); null for a tag
@@ -84,14 +86,5 @@
     return;
   }
 
-  // The viewer's worker, where a worker can draw on a canvas the page hands
-  // it (viewer-link.js asks the same), with the events it sends before the
-  // page's script takes it.
-  if (typeof Worker !== 'function' || typeof HTMLCanvasElement.prototype.transferControlToOffscreen !== 'function') {
-    return;
-  }
-  const worker = new Worker('viewer-worker.js', { type: 'module' });
-  const events = [];
-  worker.onmessage = worker.onerror = (event) => events.push(event);
-  globalThis.morphViewerWorker = { worker, events };
+  startEarlyWorker();
 })();

@@ -12,9 +12,9 @@ export const toViewer = Object.freeze({
   // Starts the viewer: the canvas it draws on (an OffscreenCanvas for a
   // worker), the two selections (0 to 5), idle calls before the first frame,
   // whether it starts paused, whether the page is hidden, and the screen's
-  // pixel density.
-  start: ({ canvas, first, second, steps, paused, hidden, pixelRatio }) =>
-    ({ type: 'start', canvas, first, second, steps, paused, hidden, pixelRatio }),
+  // pixel density; TELL, the messages of kEvents the page wants to hear.
+  start: ({ canvas, first, second, steps, paused, hidden, pixelRatio, tell }) =>
+    ({ type: 'start', canvas, first, second, steps, paused, hidden, pixelRatio, tell }),
   // A key for the viewer's keyboard handler: a character code, 0 to 255.
   key: (code) => ({ type: 'key', code }),
   // Pause (no idle calls; keys still redraw) or play.
@@ -30,14 +30,10 @@ export const toViewer = Object.freeze({
   // Take the morph to a step (idle calls since the start, a whole number, 0
   // or more), replaying the idle calls exactly, and redraw.
   seek: (step) => ({ type: 'seek', step }),
-  // A question for the page's tools (see kQuestions), answered by `answer`
-  // with the same id.
-  ask: (id, what) => ({ type: 'ask', id, what }),
-  // A job of a viewer no one sees (started paused and hidden): KIND, one of
-  // kJobs, with its OPTIONS; reported by `progress` and ended by `done` with
-  // the same id.
-  job: (id, kind, options) => ({ type: 'job', id, kind, options }),
-  // Stops the job ID after the frame it is on; it answers { cancelled: true }.
+  // A request (requests.js): KIND, one of kRequests, with its BODY; answered
+  // by `reply` with the same id, `progress` before it where it takes a while.
+  request: (id, kind, body) => ({ type: 'request', id, kind, body }),
+  // Stops the request ID: its signal is aborted, and it gets no reply.
   cancel: (id) => ({ type: 'cancel', id }),
 });
 
@@ -66,31 +62,38 @@ export const toPage = Object.freeze({
   step: (step, weight) => ({ type: 'step', step, weight }),
   // The viewer has ended, with this exit status.
   exit: (status) => ({ type: 'exit', status }),
-  // The answer to `ask`.
-  answer: (id, value) => ({ type: 'answer', id, value }),
-  // DONE of the job ID's TOTAL frames are made.
+  // DONE of the request ID's TOTAL parts are made.
   progress: (id, done, total) => ({ type: 'progress', id, done, total }),
-  // The job ID has ended: VALUE is its result (see kJobs), { cancelled: true }
-  // or { error }.
-  done: (id, value) => ({ type: 'done', id, value }),
+  // The answer to the request ID: its VALUE (see kRequests), or the ERROR
+  // (a sentence) that ended it.
+  reply: (id, value, error) => ({ type: 'reply', id, value, error }),
 });
 
-// What a viewer no one sees makes (rendering.js), each with its options:
-//   picture   { step }: the frame of the step as a PNG, at the viewer's pixel ratio
+// What the page may ask the viewer's side (requests.js), each with its body
+// and its answer. Of any viewer:
+//   counts    {}: the frames shown, idle calls made and keys delivered so
+//             far, and the step and its weight { frames, idleCalls, keys,
+//             step, weight }
+//   canvas    {}: the canvas as it is, a PNG blob
+// Of a viewer no one sees (rendering.js), drawn frame by frame:
+//   picture   { step }: { file }, the frame of the step as a PNG, at the
+//             viewer's pixel ratio
 //   pictures  { steps }: several, { files: [Blob], weights: [number] }
-//   video     { step, format: 'webm' or 'mp4' }: one period from the step, a
-//             frame per step at 60 a second; { unsupported: true } where the
-//             browser does not encode the format
-//   gif       { step }: one period from the step, every fourth step at 15 a second
-//   model     { step, title }: the morph as binary glTF, its weights keyed at
-//             every step of one period from the step
-export const kJobs = Object.freeze({ picture: 'picture', pictures: 'pictures', video: 'video', gif: 'gif',
-  model: 'model' });
+//   video     { step, format: 'webm' or 'mp4' }: { file }, one period from
+//             the step, a frame per step at 60 a second; { unsupported: true }
+//             where the browser does not encode the format
+//   gif       { step }: { file }, one period from the step, every fourth
+//             step at 15 a second
+//   model     { step, title }: { file }, the morph as binary glTF, its
+//             weights keyed at every step of one period from the step
+export const kRequests = Object.freeze({ counts: 'counts', canvas: 'canvas', picture: 'picture',
+  pictures: 'pictures', video: 'video', gif: 'gif', model: 'model' });
 
-// What the page's tools may ask: the frames shown, idle calls made and keys
-// delivered so far, and the step and its weight ({ frames, idleCalls, keys,
-// step, weight }), and the canvas as a PNG blob.
-export const kQuestions = Object.freeze({ counts: 'counts', picture: 'picture' });
+// What the page wants to hear of a viewer (the start message's `tell`), beside
+// what it always hears (running, failed, noWebGl, exit and the replies): the
+// window's title, the selections, the step, the first frame shown and the
+// context's loss. A viewer no one sees is told to say none of them.
+export const kEvents = Object.freeze(['title', 'selections', 'step', 'shown', 'context']);
 
 // Hands MESSAGE to the handler of its type in HANDLERS (an object with a
 // function for each message of toViewer or toPage that the side takes).

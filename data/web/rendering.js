@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The jobs of a viewer no one sees (protocol.js's kJobs): pictures of steps,
+// The jobs of a viewer no one sees (protocol.js's kRequests): pictures of steps,
 // one period as a video or a GIF, and the morph as a glTF model. The viewer
 // runs paused and hidden, on a canvas of its own; each frame is drawn by the
 // viewer itself (its render function) and read from the canvas in the same
@@ -17,8 +17,6 @@ export const kFramesPerSecond = 60;
 // A GIF shows every kGifStride-th step, at 15 frames a second: the same
 // period in a quarter of the frames.
 const kGifStride = 4;
-
-class Cancelled extends Error {}
 
 // A task boundary: the page's messages (a cancel) are taken between frames.
 // (A message channel's, not a timer's: timers are clamped to 4 ms.)
@@ -72,13 +70,13 @@ function splitMesh(values) {
 
 // Runs the job KIND with its OPTIONS. TOOLS: call(name, ...args) on the
 // viewer, its canvas, meshAt(weight) (the mesh hook's numbers), progress(done,
-// total) and cancelled(). Resolves to the answer for the page: { file },
-// { files, weights }, { cancelled: true }, or for a video format the browser
-// does not encode, { unsupported: true }.
-export async function runJob(kind, options, { call, canvas, meshAt, progress, cancelled }) {
+// total) and the request's SIGNAL, which stops the job between two frames.
+// Resolves to the answer for the page: { file }, { files, weights }, or for a
+// video format the browser does not encode, { unsupported: true }.
+export async function runJob(kind, options, { call, canvas, meshAt, progress, signal }) {
   const draw = async (step) => {
     await nextTask();
-    if (cancelled()) throw new Cancelled();
+    signal.throwIfAborted();
     if (!call('render', step)) throw new Error('the viewer could not draw');
   };
   const period = (stride) => Array.from({ length: kPeriodSteps / stride }, (_, i) => options.step + i * stride);
@@ -137,10 +135,5 @@ export async function runJob(kind, options, { call, canvas, meshAt, progress, ca
     },
   };
   if (!Object.hasOwn(jobs, kind)) throw new Error(`no job ${JSON.stringify(kind)}`);
-  try {
-    return await jobs[kind]();
-  } catch (error) {
-    if (error instanceof Cancelled) return { cancelled: true };
-    throw error;
-  }
+  return jobs[kind]();
 }

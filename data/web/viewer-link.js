@@ -6,14 +6,11 @@
 // canvas handed to it where the browser can, else on the page's own thread;
 // from a worker that finds no WebGL 2, again on the page's thread (a browser
 // may offer WebGL 2 on its main thread but not in workers); messages to it;
-// and the page's tools' questions with their answers. The two sides talk in
-// the messages of protocol.js.
-import { toViewer, toPage, dispatch, kQuestions } from './protocol.js';
-
-// Whether the viewer can run in a worker here: one that draws on a canvas the
-// page hands it (language.js asks the same).
-const workersDraw = () => typeof Worker === 'function' &&
-  typeof HTMLCanvasElement.prototype.transferControlToOffscreen === 'function';
+// and requests with their answers (requests.js). The two sides talk in the
+// messages of protocol.js.
+import { toPage, dispatch } from './protocol.js';
+import { requester } from './requests.js';
+import { workersDraw, takeWorker } from './viewer-worker-start.js';
 
 // Starts the viewer on CANVAS. START(drawOn) makes the start message for the
 // canvas the viewer draws on; HANDLERS take the viewer's messages (protocol.js's
@@ -21,29 +18,25 @@ const workersDraw = () => typeof Worker === 'function' &&
 // the page's tools read on the body (data-thread), rather than one that makes
 // pictures no one sees (renderer.js). A worker or a module that does not
 // load reaches the handlers as the viewer's `failed` message (reason
-// 'script'). Returns the link: send(message), ask(question), close() and the
-// canvas element now on the page.
+// 'script'). Returns the link: send(message), request(kind, body, options)
+// (requests.js), close() and the canvas element now on the page.
 export function startViewer({ canvas, start, handlers, seen = true }) {
   let element = canvas;
   let send = null;
   let worker = null;
   let closed = false;
   let heard = false;  // whether the worker has said anything yet
-  const pending = new Map();  // answers awaited, by question id
-  let nextQuestion = 1;
+  // Requests go through whatever carries messages now (a worker, then maybe
+  // the page's thread).
+  const requests = requester((message) => send(message));
   const markThread = (thread) => {
     if (seen) document.body.dataset.thread = thread;
-  };
-  // Questions that will never be answered get no answer (null).
-  const unanswered = () => {
-    for (const resolve of pending.values()) resolve(null);
-    pending.clear();
   };
   // LET_GO: the context on the page's thread too (where the viewer has one).
   function close(letGo = true) {
     closed = true;
     send = () => {};
-    unanswered();
+    requests.close();
     if (worker) {
       worker.terminate();
       worker = null;
@@ -60,10 +53,6 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
   };
 
   const own = {
-    answer({ id, value }) {
-      pending.get(id)?.(value);
-      pending.delete(id);
-    },
     noWebGl(message) {
       if (!worker) {
         handlers.noWebGl(message);
@@ -71,26 +60,26 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
       }
       worker.terminate();
       worker = null;
-      unanswered();
       // The canvas was handed to the worker: a fresh one takes its place.
       const fresh = element.cloneNode(true);
       element.replaceWith(fresh);
       element = fresh;
       startOnThisThread();
+      // What the worker was asked and will never answer goes to the viewer
+      // on this thread, after its start message.
+      requests.repost();
     },
   };
   // Each message in turn, never before this function has returned: the viewer
   // on the page's thread may answer its start at once.
-  const receive = (message) => queueMicrotask(() => dispatch(Object.hasOwn(own, message.type) ? own : handlers,
-    message));
+  const receive = (message) => queueMicrotask(() => {
+    if (!requests.receive(message)) dispatch(Object.hasOwn(own, message.type) ? own : handlers, message);
+  });
 
   function startInWorker() {
     markThread('worker');
-    // The worker the head's script asked for, with what it has said since,
-    // for the viewer the page shows.
-    const taken = seen ? globalThis.morphViewerWorker : undefined;
-    if (taken) globalThis.morphViewerWorker = undefined;
-    worker = taken ? taken.worker : new Worker('viewer-worker.js', { type: 'module' });
+    const taken = takeWorker(seen);
+    ({ worker } = taken);
     const offscreen = element.transferControlToOffscreen();
     const onMessage = (event) => {
       heard = true;
@@ -108,10 +97,7 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
     send = (message) => posted.postMessage(message);
     worker.postMessage(start(offscreen), [offscreen]);
     // What it said before, last: a script that failed to load ends the link.
-    if (taken) {
-      worker.onmessage = worker.onerror = null;
-      for (const event of taken.events) (event.type === 'message' ? onMessage : onError)(event);
-    }
+    for (const event of taken.events) (event.type === 'message' ? onMessage : onError)(event);
   }
 
   async function startOnThisThread() {
@@ -142,21 +128,12 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
 
   return {
     send: (message) => send(message),
-    // The viewer's answer to a question of protocol.js's kQuestions.
-    ask(what) {
-      return new Promise((resolve) => {
-        if (closed) {
-          resolve(null);
-          return;
-        }
-        const id = nextQuestion++;
-        pending.set(id, resolve);
-        send(toViewer.ask(id, what));
-      });
-    },
+    // A request of protocol.js's kRequests (requests.js): rejects once the
+    // link is closed.
+    request: (kind, body, options) => requests.request(kind, body, options),
     // Ends the viewer for good: its worker, or on the page's thread its
-    // context (a browser keeps only so many), and its messages; questions
-    // not yet answered get null.
+    // context (a browser keeps only so many), and its messages; requests
+    // not yet answered fail.
     close: () => close(),
     get canvas() {
       return element;

@@ -5,12 +5,13 @@
 // The viewer's side of the page: starts the viewer (Emscripten's module,
 // morph-viewer.js, around the WebAssembly build of the viewer's own code)
 // when the page's start message comes, and passes messages between the two
-// (protocol.js). It runs in a worker (viewer-worker.js), drawing on the
+// (protocol.js), answering the page's requests (requests.js). It runs in a worker (viewer-worker.js), drawing on the
 // canvas the page hands it, so that the viewer's frames never hold up the
 // page's main thread; where a browser cannot do that, the page imports it
 // and runs it on its own thread.
 import createViewer from './morph-viewer.js';
-import { toPage, dispatch, kQuestions } from './protocol.js';
+import { toPage, dispatch, kRequests } from './protocol.js';
+import { responder } from './requests.js';
 import { kExports, kHooks } from './viewer-facts.js';
 import { kBuild } from './build.js';
 
@@ -28,20 +29,42 @@ export function serve(send) {
   let ended = false;
   const live = () => viewer !== null && !ended;
   let mesh = null;  // the numbers the mesh hook was last given
-  const cancelled = new Set();  // jobs asked to stop
+  // The page hears of these messages of kEvents only what its start message
+  // asks for: a viewer no one sees asks for none.
+  const tell = (type, make) => (...args) => {
+    if (start?.tell?.includes(type)) send(make(...args));
+  };
 
   // The viewer's functions (viewer-facts.js names them), once it runs.
   const call = (name, ...args) => viewer[kExports[name]](...args);
 
-  const answers = {
-    [kQuestions.counts]: () => (viewer
+  // A job of a viewer no one sees (rendering.js, loaded with the first).
+  const job = (kind) => (body, { signal, progress }) => {
+    const tools = {
+      call: (name, ...args) => (live() ? call(name, ...args) : 0),
+      canvas: start.canvas,
+      meshAt(weight) {
+        mesh = null;
+        if (live()) call('mesh', weight);
+        return mesh;
+      },
+      progress,
+      signal,
+    };
+    rendering ??= import('./rendering.js');
+    return rendering.then(({ runJob }) => runJob(kind, body, tools));
+  };
+  const requests = responder(send, {
+    [kRequests.counts]: () => (viewer
       ? { frames: call('frames'), idleCalls: call('idleCalls'), keys: call('keys'), step: call('step'),
         weight: call('weight') }
       : { frames: 0, idleCalls: 0, keys: 0, step: 0, weight: 0 }),
-    [kQuestions.picture]: () => (start.canvas.convertToBlob
+    [kRequests.canvas]: () => (start.canvas.convertToBlob
       ? start.canvas.convertToBlob({ type: 'image/png' })
       : new Promise((resolve) => { start.canvas.toBlob(resolve, 'image/png'); })),
-  };
+    ...Object.fromEntries([kRequests.picture, kRequests.pictures, kRequests.video, kRequests.gif, kRequests.model]
+      .map((kind) => [kind, job(kind)])),
+  });
 
   // The module's settings: what the viewer's GLUT layer calls (its EM_JS
   // functions) and the runtime's own hooks; the canvas comes with the start
@@ -55,17 +78,17 @@ export function serve(send) {
       waiting = true;
       module.addRunDependency('start');
     }],
-    [kHooks.title]: (text) => send(toPage.title(text)),
+    [kHooks.title]: tell('title', toPage.title),
     [kHooks.noWebGl]: () => send(toPage.noWebGl()),
-    [kHooks.keysDelivered]: () => send(toPage.selections(call('first'), call('second'))),
-    [kHooks.stepped]: (step, weight) => send(toPage.step(step, weight)),
+    [kHooks.selections]: tell('selections', toPage.selections),
+    [kHooks.stepped]: tell('step', toPage.step),
     [kHooks.mesh]: (values) => {
       mesh = values;
     },
     // The browser takes what a worker drew on its canvas to the screen at
     // the end of the next animation frame (or, with none asked for, after
     // the task): the page is told once that animation frame is over.
-    [kHooks.firstShown]: () => requestAnimationFrame(() => setTimeout(() => send(toPage.shown()))),
+    [kHooks.firstShown]: () => requestAnimationFrame(() => setTimeout(tell('shown', toPage.shown))),
     onExit: (status) => {
       ended = true;
       send(toPage.exit(status));
@@ -92,7 +115,7 @@ export function serve(send) {
       // The page is told when the context goes and comes back, to say so if
       // it stays away.
       for (const [type, lost] of [['webglcontextlost', true], ['webglcontextrestored', false]]) {
-        start.canvas.addEventListener(type, () => send(toPage.context(lost)));
+        start.canvas.addEventListener(type, () => tell('context', toPage.context)(lost));
       }
       if (waiting) module.removeRunDependency('start');
     },
@@ -119,34 +142,8 @@ export function serve(send) {
       if (live()) call('seek', step);
       else if (start) start.steps = step;
     },
-    job({ id, kind, options }) {
-      const tools = {
-        call: (name, ...args) => (live() ? call(name, ...args) : 0),
-        canvas: start.canvas,
-        meshAt(weight) {
-          mesh = null;
-          if (live()) call('mesh', weight);
-          return mesh;
-        },
-        progress: (done, total) => send(toPage.progress(id, done, total)),
-        cancelled: () => cancelled.has(id),
-      };
-      rendering ??= import('./rendering.js');
-      rendering.then(({ runJob }) => runJob(kind, options, tools))
-        .then((value) => value, (error) => ({ error: String(error?.message ?? error) }))
-        .then((value) => {
-          // Asked to stop after its last frame, it is cancelled all the same.
-          const stopped = cancelled.delete(id);
-          send(toPage.done(id, stopped ? { cancelled: true } : value));
-        });
-    },
-    cancel({ id }) {
-      cancelled.add(id);
-    },
-    ask({ id, what }) {
-      const answer = Object.hasOwn(answers, what) ? answers[what] : () => null;
-      Promise.resolve(answer()).then((value) => send(toPage.answer(id, value)));
-    },
   };
-  return (message) => dispatch(handlers, message);
+  return (message) => {
+    if (!requests.receive(message)) dispatch(handlers, message);
+  };
 }

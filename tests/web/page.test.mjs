@@ -106,12 +106,12 @@ test('Escape ends the viewer with status 1: the page says so and the frames stop
 });
 
 test('Escape on the way to a far start step ends the viewer before its first frame, and the page stops asking for counts', async () => {
-  // The page's questions to the viewer's worker, counted.
+  // The page's requests to the viewer's worker, counted.
   const countAsks = (p) => p.evaluateOnNewDocument(() => {
     window.asks = 0;
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function postCounted(message, ...rest) {
-      if (message?.type === 'ask') window.asks++;
+      if (message?.type === 'request') window.asks++;
       return post.call(this, message, ...rest);
     };
   });

@@ -10,24 +10,16 @@
 // parser as the values given, whatever their characters.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { runInNewContext } from 'node:vm';
 import fc from 'fast-check';
 import { parseFragment } from 'parse5';
-import { kModules } from './session.mjs';
+import { kModules, languageScript } from './session.mjs';
 
 const { readUrlState, stateAddress, kMaxSteps } = await import(join(kModules, 'url-state.js'));
 const { embeddingCode } = await import(join(kModules, 'embedding.js'));
 const { kLanguages } = await import(join(kModules, 'languages.js'));
 const { kSurfaces, kStart } = await import(join(kModules, 'viewer-facts.js'));
-// language.js is a classic script: its choice is globalThis.morphLanguage.
-const { morphLanguage } = (() => {
-  const context = { Intl, URL, URLSearchParams };
-  context.globalThis = context;
-  runInNewContext(readFileSync(join(kModules, 'language.js'), 'utf8'), context);
-  return context;
-})();
+const morphLanguage = languageScript();
 
 const kTags = kLanguages.map(({ tag }) => tag);
 const kStateNames = ['first', 'second', 'steps', 'paused'];

@@ -7,6 +7,9 @@
 // test ends with.
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { runInNewContext } from 'node:vm';
 import { serveSite, launchChromium } from '../../scripts/lib/web.mjs';
 
 export const kSite = process.env.MORPH_WEB_SITE || new URL('../../build-web/site', import.meta.url).pathname;
@@ -14,6 +17,15 @@ export const kSite = process.env.MORPH_WEB_SITE || new URL('../../build-web/site
 // tests import the viewer's facts, the languages and the texts from here.
 export const kModules = process.env.MORPH_WEB_MODULES ||
   new URL('../../build-web/modules', import.meta.url).pathname;
+// The language's choice as the site's head script makes it (language.js, a
+// classic script, bundled): globalThis.morphLanguage, run without a document.
+export function languageScript() {
+  const context = { Intl, URL, URLSearchParams };
+  context.globalThis = context;
+  runInNewContext(readFileSync(join(kSite, 'language.js'), 'utf8'), context);
+  return context.morphLanguage;
+}
+
 // The page as a web server already serves it (the release's test: nginx over
 // HTTPS, its certificate taken by its key, MORPH_WEB_SPKI), in place of the
 // site folder served here.

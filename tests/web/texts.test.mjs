@@ -13,23 +13,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { runInNewContext } from 'node:vm';
-import { kSite, kModules } from './session.mjs';
+import { kSite, kModules, languageScript } from './session.mjs';
 import { pageElements } from '../../scripts/lib/web.mjs';
+import { staticModules } from '../../tools/page_modules.mjs';
 
 const site = (file) => join(kSite, file);
 const { translator, format } = await import(join(kModules, 'texts.js'));
 const { kLanguages } = await import(join(kModules, 'languages.js'));
-// language.js is a classic script, run before the page is painted: its choice
-// is globalThis.morphLanguage.
-const { morphLanguage } = (() => {
-  const context = { Intl, URL, URLSearchParams };
-  context.globalThis = context;
-  runInNewContext(readFileSync(site('language.js'), 'utf8'), context);
-  return context;
-})();
+const morphLanguage = languageScript();
 const { kSurfaces } = await import(join(kModules, 'viewer-facts.js'));
-const source = (file) => readFileSync(new URL(`../../data/web/${file}`, import.meta.url), 'utf8');
 const catalog = (tag) => JSON.parse(readFileSync(join(kModules, `texts/${tag}.json`), 'utf8'));
 const english = catalog('en');
 
@@ -59,16 +51,18 @@ test('the language: ?lang= first, then the browser\'s languages in order, by lan
 });
 
 // The site's pages (and the messages of the modules loaded later) and the
-// scripts of each; the keys the scripts say: named in them, and the surfaces'
-// where they name a surface by the viewer's identifier.
-const kPages = Object.freeze([
-  { page: 'index.html', scripts: ['page.js'] },
-  { page: 'later.json', scripts: ['presenting.js', 'keeping.js'] },
-  { page: 'handout.html', scripts: ['handout.js'] },
-]);
+// scripts each runs as it loads, with the modules they import
+// (tools/page_modules.mjs); the keys the scripts say: named in them, and the
+// surfaces' where they name a surface by the viewer's identifier.
+const kWeb = new URL('../../data/web/', import.meta.url).pathname;
+const kPages = await Promise.all([
+  { page: 'index.html', entries: ['page.js'] },
+  { page: 'later.json', entries: ['presenting.js', 'keeping.js'] },
+  { page: 'handout.html', entries: ['handout.js'] },
+].map(async ({ page, entries }) => ({ page, scripts: await staticModules(kWeb, entries) })));
 const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));
 const keysSaidBy = (scripts) => {
-  const text = scripts.map(source).join('\n');
+  const text = scripts.map((path) => readFileSync(path, 'utf8')).join('\n');
   return new Set([
     ...[...text.matchAll(/'([a-z]+\.[a-z.-]+)'/g)].map((m) => m[1]).filter((key) => prefixes.has(key.split('.')[0])),
     ...(text.includes('`surface.${') ? kSurfaces.map((id) => `surface.${id}`) : []),

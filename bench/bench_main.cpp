@@ -83,9 +83,8 @@ void wholeFrame(benchmark::State& state, Pair pair, bool swap) {
         state.SkipWithError("no X display: run under scripts/bench");
         return;
     }
-    firstFunction = pair.first;
-    secondFunction = pair.second;
-    morphWeight = kWeight;
+    selectPair(pair.first, pair.second);
+    restoreIdleState({viewState().morphPhase, kWeight});
     for (int i = 0; i < 10; ++i) {  // let the driver build its state variants
         drawScene();
     }

@@ -2,10 +2,12 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Entry point of morph-viewer: hands the command line to the application shell.
+// Entry point of morph-viewer: hands the command line and the renderer's
+// frame to the application shell.
 #include "app/shell.h"
+#include "render/scene.h"
 
 int main(int argc, char** argv) {
-    morph::runViewer(argc, argv);
+    morph::runViewer(argc, argv, morph::drawScene);
     return 0;
 }

@@ -108,11 +108,11 @@ protected:
     // Draws two frames (the axes take the normal the first one leaves) with
     // the given view state; the back buffer then holds the second.
     static void drawWith(int first, int second, float weight) {
-        firstFunction = first;
-        secondFunction = second;
-        morphWeight = weight;
-        drawFrame();
-        drawFrame();
+        selectPair(first, second);
+        drawAtWeight(weight, [] {
+            drawFrame();
+            drawFrame();
+        });
         glFinish();
     }
 
@@ -226,9 +226,8 @@ TEST_F(GlFrameTest, FramesAllocateNothing) {
     drawWith(ProductWave, Sphere, 0.3F);  // warm up the driver's state caches
     const std::size_t before = test::allocationCount();
     for (int i = 0; i < 20; ++i) {  // whole frames: axes, mesh, caption and the swap
-        firstFunction = i % kSurfaceFunctionCount;
-        morphWeight = static_cast<float>(i) / 20.0F;
-        drawScene();
+        selectPair(i % kSurfaceFunctionCount, viewState().secondFunction);
+        drawAtWeight(static_cast<float>(i) / 20.0F, drawScene);
     }
     glFinish();
     EXPECT_EQ(test::allocationCount(), before);

@@ -18,11 +18,10 @@ namespace {
 
 class InputTest : public ::testing::Test {
 protected:
+    // Start-up's state.
     void SetUp() override {
-        firstFunction = 0;
-        secondFunction = 1;
-        morphWeight = 0.0F;
-        morphPhase = 0.0F;
+        selectPair(0, 1);
+        restoreIdleState({0.0F, 0.0F});
     }
 };
 
@@ -50,25 +49,24 @@ TEST_F(InputTest, KeysStepTheirSelectionWithWrapAround) {
         for (const char* k = c.keys; *k != '\0'; ++k) {
             stepSelection(static_cast<unsigned char>(*k));
         }
-        EXPECT_EQ(firstFunction, c.first) << "keys \"" << c.keys << "\"";
-        EXPECT_EQ(secondFunction, c.second) << "keys \"" << c.keys << "\"";
+        EXPECT_EQ(viewState().firstFunction, c.first) << "keys \"" << c.keys << "\"";
+        EXPECT_EQ(viewState().secondFunction, c.second) << "keys \"" << c.keys << "\"";
     }
 }
 
 TEST_F(InputTest, EveryOtherByteChangesNothing) {
-    firstFunction = 3;
-    secondFunction = 5;
-    morphWeight = 0.25F;
-    morphPhase = 1.5F;
+    selectPair(3, 5);
+    restoreIdleState({1.5F, 0.25F});
+    const ViewState& view = viewState();
     for (int key = 0; key < 256; ++key) {
         if (key == kEscapeKey || key == kStepFirstKey || key == kStepSecondKey) {
             continue;
         }
         stepSelection(static_cast<unsigned char>(key));
-        ASSERT_EQ(firstFunction, 3) << "key " << key;
-        ASSERT_EQ(secondFunction, 5) << "key " << key;
-        ASSERT_EQ(morphWeight, 0.25F) << "key " << key;
-        ASSERT_EQ(morphPhase, 1.5F) << "key " << key;
+        ASSERT_EQ(view.firstFunction, 3) << "key " << key;
+        ASSERT_EQ(view.secondFunction, 5) << "key " << key;
+        ASSERT_EQ(view.morphWeight, 0.25F) << "key " << key;
+        ASSERT_EQ(view.morphPhase, 1.5F) << "key " << key;
     }
 }
 
@@ -77,6 +75,8 @@ TEST_F(InputTest, EscapeExitsWithStatusOne) {
 }
 
 TEST_F(InputTest, FirstIdleCallAndFirstPeriod) {
+    const float& morphPhase = viewState().morphPhase;
+    const float& morphWeight = viewState().morphWeight;
     advanceMorph();
     EXPECT_EQ(static_cast<double>(morphPhase), 0.015707960352301598);
     EXPECT_EQ(static_cast<double>(morphWeight), 0.5078536868095398);
@@ -111,6 +111,8 @@ TEST_F(InputTest, LongRunNeverFreezesOrDrifts) {
     constexpr long kCalls = 30'000'000;
     const double fullTurn = 2.0 * M_PI;
     const double tolerance = 4.0 * std::numeric_limits<float>::epsilon() * fullTurn;
+    const float& morphPhase = viewState().morphPhase;
+    const float& morphWeight = viewState().morphWeight;
     double minStep = 1.0;
     double maxStep = 0.0;
     float minWeight = 1.0F;

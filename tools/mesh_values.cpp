@@ -63,10 +63,10 @@ constexpr std::size_t kBytesPerCell = kValuesPerCell * sizeof(std::uint32_t);
 // stores on each of its first calls after start-up.
 std::vector<float> periodWeights() {
     std::vector<float> weights{0.0F};
-    morphPhase = 0.0F;
+    restoreIdleState({0.0F, 0.0F});  // start-up's
     for (int call = 0; call < kIdleCalls; ++call) {
         advanceMorph();
-        weights.push_back(morphWeight);
+        weights.push_back(viewState().morphWeight);
     }
     weights.push_back(1.0F);
     return weights;
@@ -92,7 +92,7 @@ public:
 constexpr std::size_t kVerticesPerCell = 8;
 
 // The vertices drawMorphMesh hands to GL for the blend of FIRST and SECOND
-// at WEIGHT, as the viewer's globals select it; exits if they are not cells
+// at WEIGHT, as the viewer's state selects it; exits if they are not cells
 // of a quad and a line loop, which would make the stream mean something else.
 const std::vector<web::SpecifiedVertex>& meshVertices(int first, int second, float weight) {
     static RecordOnly backend;
@@ -102,10 +102,8 @@ const std::vector<web::SpecifiedVertex>& meshVertices(int first, int second, flo
     web::makeCurrent(&context);
     web::VertexRecord record{room.data(), room.size(), 0};
     context.recording = &record;
-    firstFunction = first;
-    secondFunction = second;
-    morphWeight = weight;
-    drawMorphMesh();
+    selectPair(first, second);
+    drawAtWeight(weight, drawMorphMesh);
     context.recording = nullptr;
     web::makeCurrent(nullptr);
     const auto quads = static_cast<float>(web::Primitive::Quads);

@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
             std::fputs("morph_frames: --pair takes two function numbers from 0 to 5\n", stderr);
             return 2;
         }
-        firstFunction = argv[next + 1][0] - '0';
-        secondFunction = argv[next + 2][0] - '0';
+        selectPair(argv[next + 1][0] - '0', argv[next + 2][0] - '0');
         next += 3;
     }
     long at = -1;

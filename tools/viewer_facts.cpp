@@ -80,7 +80,7 @@ void printModule(std::FILE* out) {
     std::fprintf(out, "]);\n");
     std::fprintf(out, "// The selections the viewer starts with.\n");
     std::fprintf(out, "export const kStart = /* @__PURE__ */ Object.freeze({ first: %d, second: %d });\n",
-                 morph::firstFunction, morph::secondFunction);
+                 morph::viewState().firstFunction, morph::viewState().secondFunction);
     std::fprintf(out, "// The characters of the viewer's keys, as its keyboard handler takes them.\n");
     std::fprintf(out,
                  "export const kKeys = /* @__PURE__ */ Object.freeze({ stepFirst: %d, stepSecond: %d, "

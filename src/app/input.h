@@ -2,11 +2,11 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Keyboard and idle handlers: the only writers of the view state.
+// Keyboard and idle handlers of the desktop viewer.
 //
 // The state updates themselves (stepSelection, advanceMorph) live with the
-// view state, so that they can be exercised without a window; the handlers add
-// only the exit and GLUT's redisplay request, which needs one.
+// view state's owner, so that they can be exercised without a window; the
+// handlers add only the exit and GLUT's redisplay request, which needs one.
 #pragma once
 
 #include "app/view_state.h"

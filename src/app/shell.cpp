@@ -14,7 +14,6 @@
 #include <GL/glu.h>
 
 #include "app/input.h"
-#include "render/scene.h"
 
 namespace morph {
 namespace {
@@ -69,8 +68,8 @@ void setUpRenderingState() {
     glEnable(GL_COLOR_MATERIAL);
 }
 
-void registerHandlers() {
-    glutDisplayFunc(drawScene);
+void registerHandlers(void (*display)()) {
+    glutDisplayFunc(display);
     glutKeyboardFunc(onKey);
     glutIdleFunc(onIdle);
 }
@@ -84,10 +83,10 @@ void openWindowForOwnFrames(int* argc, char** argv) {
     }
 }
 
-void runViewer(int argc, char** argv) {
+void runViewer(int argc, char** argv, void (*display)()) {
     openWindow(&argc, argv);
     setUpRenderingState();
-    registerHandlers();
+    registerHandlers(display);
     glutMainLoop();
 }
 

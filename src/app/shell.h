@@ -28,8 +28,9 @@ void openWindow(int* argc, char** argv);
 // material, the perspective projection, clear colour and line width.
 void setUpRenderingState();
 
-// Registers drawScene, onKey and onIdle, in that order.
-void registerHandlers();
+// Registers DISPLAY (the viewer's frame, with its swap), onKey and onIdle,
+// in that order.
+void registerHandlers(void (*display)());
 
 // For programs that draw frames themselves (tests, benchmarks, frame export):
 // openWindow and setUpRenderingState, an empty display handler instead of the
@@ -37,7 +38,8 @@ void registerHandlers();
 // mapped and has pixels to read back. The event loop is left to the caller.
 void openWindowForOwnFrames(int* argc, char** argv);
 
-// openWindow, setUpRenderingState and registerHandlers, then GLUT's event loop, which does not return.
-void runViewer(int argc, char** argv);
+// openWindow, setUpRenderingState and registerHandlers(DISPLAY), then GLUT's
+// event loop, which does not return.
+void runViewer(int argc, char** argv, void (*display)());
 
 }  // namespace morph

@@ -66,7 +66,8 @@ void drawAxes() {
 }
 
 void drawMorphMesh() {
-    const MorphBlend blend = MorphBlend::of(firstFunction, secondFunction, morphWeight);
+    const ViewState& view = viewState();
+    const MorphBlend blend = MorphBlend::of(view.firstFunction, view.secondFunction, view.morphWeight);
     forEachMorphCell(blend, [](double /*u*/, double /*v*/, const MeshCell& cell) {
         glColor3f(1.0F, 1.0F, 1.0F);
         const Float3 n = toFloat3(cell.normal);

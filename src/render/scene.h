@@ -7,7 +7,7 @@
 // All functions issue fixed-function, immediate-mode GL calls and must run on
 // the thread that owns the current GL context (inside GLUT's display callback,
 // or after a window has been created). They rely on the GL state that the
-// application shell sets once at start-up, and read the shared view state.
+// application shell sets once at start-up, and read the view state (viewState()).
 #pragma once
 
 namespace morph {

@@ -6,7 +6,8 @@
 // them: the start, before main runs; keys, the pause, a hidden page and the
 // pixel density while it runs; counts for the page's tests and benchmark;
 // the selections, to name the surfaces shown; and, for a viewer no one sees,
-// frames drawn at once and the numbers of the mesh.
+// frames drawn at once and the numbers of the mesh. The view state they
+// touch is its owner's (app/view_state.h): they call its entry points.
 #include <emscripten.h>
 
 #include <array>
@@ -34,6 +35,18 @@ static_assert(morph::web::kMeshLines == static_cast<int>(morph::web::Primitive::
 // cell, and the axes' six line ends.
 constexpr std::size_t kMeshVertices = 8 * morph::kGridCellsPerSide * morph::kGridCellsPerSide + 6;
 std::array<morph::web::SpecifiedVertex, kMeshVertices> meshVertices;
+morph::web::VertexRecord meshRecord;
+
+// The viewer's own drawing of the mesh and the axes, its vertices kept in
+// meshRecord rather than drawn.
+void recordMeshAndAxes() {
+    morph::web::recordVertices(
+        [] {
+            morph::drawMorphMesh();
+            morph::drawAxes();
+        },
+        meshRecord);
+}
 
 // Hands the page VALUES (COUNT floats) through the mesh hook, as a copy.
 EM_JS(void, callPageMesh, (const char* hook, const float* values, int count),
@@ -47,11 +60,10 @@ extern "C" {
 // viewer's own, and fewer than 0 steps are none.
 EMSCRIPTEN_KEEPALIVE void morph_web_start(int first, int second, long steps, int paused, int hidden,
                                           double pixelRatio) {
-    morph::firstFunction = morph::web::selectionOf(first, morph::firstFunction);
-    morph::secondFunction = morph::web::selectionOf(second, morph::secondFunction);
+    morph::selectPair(first, second);
     morph::web::StartRecord start;
-    start.first = morph::firstFunction;
-    start.second = morph::secondFunction;
+    start.first = morph::viewState().firstFunction;
+    start.second = morph::viewState().secondFunction;
     start.steps = steps;
     start.paused = paused != 0;
     start.hidden = hidden != 0;
@@ -105,25 +117,17 @@ EMSCRIPTEN_KEEPALIVE int morph_web_render(double step) {
 }
 
 EMSCRIPTEN_KEEPALIVE double morph_web_weight() {
-    return static_cast<double>(morph::morphWeight);
+    return static_cast<double>(morph::viewState().morphWeight);
 }
 
 // The vertices the viewer hands to GL for its mesh, then its axes, at WEIGHT
 // (the viewer's own drawing, run with its vertices kept rather than drawn),
 // handed to the page's mesh hook. The shown step's weight is left as it was.
 EMSCRIPTEN_KEEPALIVE void morph_web_mesh(float weight) {
-    morph::web::VertexRecord record{meshVertices.data(), meshVertices.size(), 0};
-    const float shown = morph::morphWeight;
-    morph::morphWeight = weight;
-    morph::web::recordVertices(
-        [] {
-            morph::drawMorphMesh();
-            morph::drawAxes();
-        },
-        record);
-    morph::morphWeight = shown;
+    meshRecord = {meshVertices.data(), meshVertices.size(), 0};
+    morph::drawAtWeight(weight, recordMeshAndAxes);
     callPageMesh(morph::web::kHookMesh.name, &meshVertices[0].primitive,
-                 static_cast<int>(record.count * morph::web::kMeshValuesPerVertex));
+                 static_cast<int>(meshRecord.count * morph::web::kMeshValuesPerVertex));
 }
 
 EMSCRIPTEN_KEEPALIVE double morph_web_step() {
@@ -145,11 +149,11 @@ EMSCRIPTEN_KEEPALIVE double morph_web_keys() {
 }
 
 EMSCRIPTEN_KEEPALIVE int morph_web_first() {
-    return morph::firstFunction;
+    return morph::viewState().firstFunction;
 }
 
 EMSCRIPTEN_KEEPALIVE int morph_web_second() {
-    return morph::secondFunction;
+    return morph::viewState().secondFunction;
 }
 
 }  // extern "C"

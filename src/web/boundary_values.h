@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: MIT
 
 // What the viewer makes of the numbers the page hands it through the
-// boundary (boundary.h): a selection, a step and a pixel ratio, each checked
-// here once. The page checks them too; these hold whatever it sends.
+// boundary (boundary.h): a step and a pixel ratio, each checked here once
+// (the selections are checked by the view state's owner, selectPair in
+// app/view_state.h). The page checks them too; these hold whatever it sends.
 //
 // Pure: no platform header, so that they are fuzzed natively
 // (tests/fuzz/boundary_fuzz.cpp).
@@ -14,15 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/surface.h"
-
 namespace morph::web {
-
-// A selection from the page, 0 to 5: REQUESTED where it is one, else
-// CURRENT (the viewer's own is kept).
-inline int selectionOf(int requested, int current) {
-    return requested >= 0 && requested < kSurfaceFunctionCount ? requested : current;
-}
 
 // A step from the page: a whole number of idle calls since the start, 0 to
 // 2^53 (beyond, a double no longer holds every whole number); -1 for

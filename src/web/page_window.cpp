@@ -72,17 +72,19 @@ EM_JS(void, callPageStep, (const char* hook, double step, double weight),
       { Module[UTF8ToString(hook)](step, weight); });
 
 void tellPageStepped(std::int64_t step) {
-    callPageStep(kHookStepped.name, static_cast<double>(step), static_cast<double>(morph::morphWeight));
+    callPageStep(kHookStepped.name, static_cast<double>(step),
+                 static_cast<double>(morph::viewState().morphWeight));
 }
 
-// What the viewer's idle call changes, kept and put back for the timeline.
+// What the viewer's idle call changes, kept and put back for the timeline:
+// the view state's own, in the loop's terms.
 IdleState saveIdleState() {
-    return {morph::morphPhase, morph::morphWeight};
+    const morph::IdleState state = morph::takeIdleState();
+    return {state.phase, state.weight};
 }
 
 void restoreIdleState(const IdleState& state) {
-    morph::morphPhase = state.phase;
-    morph::morphWeight = state.weight;
+    morph::restoreIdleState({state.phase, state.weight});
 }
 
 // Whether the viewer runs in a worker, off the page's thread.

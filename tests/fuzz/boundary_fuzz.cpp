@@ -7,10 +7,10 @@
 // any double, NaN and infinities included), then any sequence of the page's
 // messages (keys, pause, hidden, speed, seeks, a lost context, exit) to GLUT's
 // loop as the viewer's module delivers them, between animation frames and the
-// tasks they post. Checked: the boundary's checks keep every number in its
-// range; the loop's speed stays 1 to 16, no key is delivered twice or after
-// exit, and a seek reaches its step with the idle calls' state exactly as
-// the idle calls reach it.
+// tasks they post. Checked: the boundary's checks and the view state's
+// selectPair keep every number in its range; the loop's speed stays 1 to 16,
+// no key is delivered twice or after exit, and a seek reaches its step with
+// the idle calls' state exactly as the idle calls reach it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -21,6 +21,8 @@
 #include <deque>
 #include <vector>
 
+#include "app/view_state.h"
+#include "geometry/surface.h"
 #include "web/boundary.h"
 #include "web/boundary_values.h"
 #include "web/loop/frame_pacer.h"
@@ -133,14 +135,23 @@ public:
     int looks = 0;
 };
 
-// The start record, as morph_web_start takes it: each number checked as
-// boundary_values.h checks it.
+bool isSelection(int function) {
+    return function >= 0 && function < morph::kSurfaceFunctionCount;
+}
+
+// The start record, as morph_web_start takes it: the selections through the
+// view state's selectPair, the other numbers checked as boundary_values.h
+// checks them.
 void checkStart(FuzzedDataProvider& data) {
-    const int current = data.ConsumeIntegralInRange(0, morph::kSurfaceFunctionCount - 1);
-    const int requested = data.ConsumeIntegral<int>();
-    const int selection = morph::web::selectionOf(requested, current);
-    check(selection >= 0 && selection < morph::kSurfaceFunctionCount);
-    check(selection == (requested >= 0 && requested < morph::kSurfaceFunctionCount ? requested : current));
+    const int currentFirst = data.ConsumeIntegralInRange(0, morph::kSurfaceFunctionCount - 1);
+    const int currentSecond = data.ConsumeIntegralInRange(0, morph::kSurfaceFunctionCount - 1);
+    morph::selectPair(currentFirst, currentSecond);
+    const int first = data.ConsumeIntegral<int>();
+    const int second = data.ConsumeIntegral<int>();
+    morph::selectPair(first, second);
+    const morph::ViewState& view = morph::viewState();
+    check(view.firstFunction == (isSelection(first) ? first : currentFirst));
+    check(view.secondFunction == (isSelection(second) ? second : currentSecond));
 
     const double ratio = anyDouble(data);
     const double clamped = morph::web::pixelRatioOf(ratio);

@@ -20,5 +20,10 @@ ensure_npm_packages() {
   # used, and building it would fetch from the network. It would leave out
   # esbuild's binary too, which package.json therefore names itself
   # (@esbuild/linux-x64: the site is built on x86-64 Linux).
-  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --omit=optional --no-audit --no-fund --loglevel=error >/dev/null
+  # --ignore-scripts: no package's install step runs. The HTTP Observatory's
+  # would build a PostgreSQL client (node-gyp, which fetches Node.js's headers)
+  # and fetch lists from outside Debian and npm; neither is used (the release
+  # test runs its scanner's rules alone). esbuild's only checks its binary,
+  # which it finds in @esbuild/linux-x64 without it.
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --omit=optional --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
 }

@@ -95,7 +95,7 @@ public:
 // The viewer's callbacks, recording what the loop called, in order. Plain
 // function pointers, as GLUT takes them: the record is the test's one global.
 struct Record {
-    std::string calls;  // d: display, k<key>: keyboard, i: idle, n: the page told of keys
+    std::string calls;  // d: display, k<key>: keyboard, i: idle
     std::function<void()> swapBuffers;
     FramePacer* pacer = nullptr;
     // What the idle calls change: a single-precision sum, whose value at a
@@ -126,9 +126,6 @@ void idle() {
     advanceState(record.state);
     record.pacer->postRedisplay();  // as the viewer's onIdle does
 }
-void keysDelivered() {
-    record.calls += 'n';
-}
 void stepped(std::int64_t step) {
     record.steps.push_back(step);
 }
@@ -148,7 +145,7 @@ struct Loop {
             fence.present();
         };
         record.pacer = &pacer;
-        pacer.callbacks() = {display, keyboard, idle, keysDelivered, stepped, saveState, restoreState};
+        pacer.callbacks() = {display, keyboard, idle, stepped, saveState, restoreState};
         pacer.postRedisplay();  // a new window is drawn once it shows
         pacer.start();
     }
@@ -191,16 +188,16 @@ TEST_F(FramePacerTest, OneIdleCallAndOneRedrawPerDisplayedFrame) {
     EXPECT_EQ(clock.requests, 1) << "the loop asked for animation frames more than once";
 }
 
-TEST_F(FramePacerTest, KeysComeFirstInATurnAndThePageIsToldOnce) {
+TEST_F(FramePacerTest, KeysComeFirstInATurn) {
     frames(1);
     calls();
     pacer.pressKey('1');
     pacer.pressKey('2');
     frames(1);
-    EXPECT_EQ(calls(), "k1k2ndi");
+    EXPECT_EQ(calls(), "k1k2di");
     EXPECT_EQ(pacer.keysDelivered(), 2);
     frames(1);
-    EXPECT_EQ(calls(), "di") << "a turn without keys told the page of keys";
+    EXPECT_EQ(calls(), "di") << "a turn without keys delivered some";
 }
 
 TEST_F(FramePacerTest, AHiddenPageAsksForNoFramesUntilShown) {
@@ -231,7 +228,7 @@ TEST_F(FramePacerTest, PauseStopsIdleCallsWhileKeysStillRedraw) {
     EXPECT_EQ(pacer.idleCalls(), idle);
     pacer.pressKey('2');
     frames(2);
-    EXPECT_EQ(calls(), "k2nd");
+    EXPECT_EQ(calls(), "k2d");
     pacer.setPaused(false);
     frames(1);
     EXPECT_EQ(calls(), "i");
@@ -276,7 +273,7 @@ TEST_F(FramePacerTest, ALostContextPausesAndARestoredOneResumesWithTheSameState)
     EXPECT_TRUE(clock.looping) << "the loop gave up on a lost context";
     pacer.restoreContext();
     frames(1);
-    EXPECT_EQ(calls(), "k1nd") << "the key or the redraw was lost, or the pause";
+    EXPECT_EQ(calls(), "k1d") << "the key or the redraw was lost, or the pause";
     EXPECT_TRUE(pacer.paused());
 }
 
@@ -416,7 +413,7 @@ TEST(FramePacerSeekTest, AFarStartGoesInSlicesAndDrawsOnceThere) {
         EXPECT_EQ(record.steps, (std::vector<std::int64_t>{0, kSlice, 2 * kSlice, 3 * kSlice, far}));
         EXPECT_TRUE(sameBits(record.state, stateAt(far)));
         const std::string calls = Loop::calls();
-        EXPECT_EQ(calls.substr(0, 3), "k1n") << "keys waited for the slices";
+        EXPECT_EQ(calls.substr(0, 2), "k1") << "keys waited for the slices";
         EXPECT_EQ(calls.find('d'), std::string::npos) << "drew on the way";
         EXPECT_EQ(loop.pacer.idleCalls(), 0) << "the start's idle calls were counted as the loop's";
         loop.frames(1);
@@ -569,7 +566,7 @@ TEST(PresenterTest, APausedViewerShowsADrawnFrameAfterANewSize) {
             presenter.frameEnded();
         };
         record.pacer = &pacer;
-        pacer.callbacks() = {display, keyboard, idle, keysDelivered, stepped, saveState, restoreState};
+        pacer.callbacks() = {display, keyboard, idle, stepped, saveState, restoreState};
         presenter.attach();
         pacer.setPaused(true);
         pacer.postRedisplay();

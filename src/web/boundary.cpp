@@ -5,9 +5,9 @@
 // The functions the page calls on the viewer's module, as boundary.h lists
 // them: the start, before main runs; keys, the pause, a hidden page and the
 // pixel density while it runs; counts for the page's tests and benchmark;
-// the selections, to name the surfaces shown; and, for a viewer no one sees,
-// frames drawn at once and the numbers of the mesh. The view state they
-// touch is its owner's (app/view_state.h): they call its entry points.
+// and, for a viewer no one sees, frames drawn at once and the numbers of the
+// mesh. The view state they touch is its owner's (app/view_state.h): they
+// call its entry points.
 #include <emscripten.h>
 
 #include <array>
@@ -146,14 +146,6 @@ EMSCRIPTEN_KEEPALIVE double morph_web_idle_calls() {
 
 EMSCRIPTEN_KEEPALIVE double morph_web_keys() {
     return static_cast<double>(morph::web::keysDelivered());
-}
-
-EMSCRIPTEN_KEEPALIVE int morph_web_first() {
-    return morph::viewState().firstFunction;
-}
-
-EMSCRIPTEN_KEEPALIVE int morph_web_second() {
-    return morph::viewState().secondFunction;
 }
 
 }  // extern "C"

@@ -43,12 +43,12 @@ struct Export {
 // freeglut delivers it); setPaused, setHidden (0 or 1) and setPixelRatio;
 // setSpeed (quarter idle calls per turn, 1 to 16; 4 is the viewer's pace);
 // seek (a step, the idle calls since the start, 0 or more); frames, idleCalls
-// and keys (counts since the page started), step (the step shown); first and
-// second (the selections, 0 to 5, after keys). For pictures, recordings and
-// the model, on a viewer of their own that no one sees: render (a step, as
-// seek, drawn onto the canvas at once; 1 if drawn, else 0), weight (the
-// morph's weight at the step, 0 to 1) and mesh (the vertices the viewer hands
-// to GL for the mesh and the axes at a weight, 0 to 1, given to the mesh hook).
+// and keys (counts since the page started), step (the step shown). For
+// pictures, recordings and the model, on a viewer of their own that no one
+// sees: render (a step, as seek, drawn onto the canvas at once; 1 if drawn,
+// else 0), weight (the morph's weight at the step, 0 to 1) and mesh (the
+// vertices the viewer hands to GL for the mesh and the axes at a weight, 0 to
+// 1, given to the mesh hook).
 inline constexpr Export kExports[] = {
     {"start", "morph_web_start"},
     {"press", "morph_web_press"},
@@ -61,8 +61,6 @@ inline constexpr Export kExports[] = {
     {"idleCalls", "morph_web_idle_calls"},
     {"keys", "morph_web_keys"},
     {"step", "morph_web_step"},
-    {"first", "morph_web_first"},
-    {"second", "morph_web_second"},
     {"render", "morph_web_render"},
     {"weight", "morph_web_weight"},
     {"mesh", "morph_web_mesh"},
@@ -74,19 +72,20 @@ struct Hook {
     const char* name;
 };
 
-// The window's title (a string); no WebGL 2 that can run the viewer; keys
-// delivered (the selections may have changed); the step changed (the step
-// and the weight it shows, two numbers); the vertices mesh() asked for (a
-// Float32Array of kMeshValuesPerVertex numbers a vertex, in the order the
-// viewer specified them); the first frame copied to the canvas (the browser
-// takes it to the screen at the end of the next animation frame).
+// The window's title (a string); no WebGL 2 that can run the viewer; the
+// selections changed, by a key (the first and the second, two numbers, 0 to
+// 5); the step changed (the step and the weight it shows, two numbers); the
+// vertices mesh() asked for (a Float32Array of kMeshValuesPerVertex numbers a
+// vertex, in the order the viewer specified them); the first frame copied to
+// the canvas (the browser takes it to the screen at the end of the next
+// animation frame).
 inline constexpr Hook kHookTitle = {"title", "onTitle"};
 inline constexpr Hook kHookNoWebGl = {"noWebGl", "onNoWebGl"};
-inline constexpr Hook kHookKeysDelivered = {"keysDelivered", "onKeysDelivered"};
+inline constexpr Hook kHookSelections = {"selections", "onSelections"};
 inline constexpr Hook kHookStepped = {"stepped", "onStepped"};
 inline constexpr Hook kHookMesh = {"mesh", "onMesh"};
 inline constexpr Hook kHookFirstShown = {"firstShown", "onFirstShown"};
-inline constexpr Hook kHooks[] = {kHookTitle,   kHookNoWebGl, kHookKeysDelivered,
+inline constexpr Hook kHooks[] = {kHookTitle,   kHookNoWebGl, kHookSelections,
                                   kHookStepped, kHookMesh,    kHookFirstShown};
 
 // A vertex of mesh(): what the viewer's glBegin drew (kMeshLines for the

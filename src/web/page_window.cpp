@@ -59,8 +59,13 @@ void tellPage(const Hook& hook, const char* text = nullptr) {
     callPage(hook.name, text);
 }
 
-void tellPageKeysDelivered() {
-    tellPage(kHookKeysDelivered);
+// Calls the selections hook with the two selections, 0 to 5: the view
+// state's owner calls this when a key has changed either.
+EM_JS(void, callPageSelections, (const char* hook, int first, int second),
+      { Module[UTF8ToString(hook)](first, second); });
+
+void tellPageSelections(int first, int second) {
+    callPageSelections(kHookSelections.name, first, second);
 }
 
 void tellPageFirstShown() {
@@ -210,11 +215,13 @@ void setIdleCallback(void (*idle)()) {
 
 void runMainLoop() {
     auto& callbacks = window.pacer.callbacks();
-    callbacks.keysDelivered = tellPageKeysDelivered;
     callbacks.stepped = tellPageStepped;
     callbacks.saveIdleState = saveIdleState;
     callbacks.restoreIdleState = restoreIdleState;
     window.backend.presenter().setFirstShown(tellPageFirstShown);
+    // From here on: the start's pair (morph_web_start, before main) is the
+    // one the page asked for, and it is not told it back.
+    morph::setSelectionsChanged(tellPageSelections);
     window.pacer.seekInSlices(window.steps);
     window.pacer.start();
     emscripten_exit_with_live_runtime();  // the browser's loop runs on; this never returns

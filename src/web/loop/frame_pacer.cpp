@@ -144,17 +144,12 @@ void FramePacer::runTurn() {
     if (stopped_ || contextLost_) {
         return;
     }
-    if (keyCount_ > 0) {
-        for (; keyCount_ > 0; --keyCount_) {
-            const unsigned char key = pendingKeys_[firstKey_];
-            firstKey_ = (firstKey_ + 1) % kMaxQueuedKeys;
-            if (callbacks_.keyboard != nullptr) {
-                ++keysDelivered_;
-                callbacks_.keyboard(key, 0, 0);
-            }
-        }
-        if (callbacks_.keysDelivered != nullptr) {
-            callbacks_.keysDelivered();
+    for (; keyCount_ > 0; --keyCount_) {
+        const unsigned char key = pendingKeys_[firstKey_];
+        firstKey_ = (firstKey_ + 1) % kMaxQueuedKeys;
+        if (callbacks_.keyboard != nullptr) {
+            ++keysDelivered_;
+            callbacks_.keyboard(key, 0, 0);
         }
     }
     if (sliceTarget_ >= 0) {

@@ -71,13 +71,12 @@ struct IdleState {
     float weight = 0.0F;
 };
 
-// The callbacks GLUT was given; what the page is told after keys and after
-// the step changed; and how the idle calls' state is kept and put back.
+// The callbacks GLUT was given; what the page is told after the step
+// changed; and how the idle calls' state is kept and put back.
 struct LoopCallbacks {
     void (*display)() = nullptr;
     void (*keyboard)(unsigned char key, int x, int y) = nullptr;
     void (*idle)() = nullptr;
-    void (*keysDelivered)() = nullptr;
     void (*stepped)(std::int64_t step) = nullptr;
     IdleState (*saveIdleState)() = nullptr;
     void (*restoreIdleState)(const IdleState& state) = nullptr;

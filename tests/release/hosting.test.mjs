@@ -36,6 +36,7 @@ import { connect } from 'node:tls';
 import { createRequire } from 'node:module';
 import { promisify } from 'node:util';
 import { pagePolicy, serve } from './nginx.mjs';
+import { serverBlocks } from '../../data/hosting/server-blocks.mjs';
 
 const release = process.env.MORPH_RELEASE;
 const tls = process.env.MORPH_TLS;
@@ -350,4 +351,20 @@ test('no file whose name starts with a dot is served, but under /.well-known/', 
   } finally {
     await other.stop();
   }
+});
+
+test('the blocks\' template takes no value that nginx would read as more than that value', () => {
+  // Each goes into nginx's text as it is: a ";", brace, quote, "$" or line
+  // break would end the directive or start another.
+  const table = [
+    ['a policy with a quote', "default-src 'self'\"; include /etc/passwd; \"", {}],
+    ['a policy with a line break', "default-src 'self'\nroot /", {}],
+    ['a host name with a semicolon', 'p', { serverName: 'example.org; root /' }],
+    ['a folder with a space', 'p', { root: '/srv/morph viewer' }],
+    ['a folder with a variable', 'p', { root: '/srv/$host' }],
+    ['an address with a directive', 'p', { https: ['443; include /etc/passwd'] }],
+    ['no HTTPS address', 'p', { https: [] }],
+    ['a port out of range', 'p', { httpsPort: 65536 }],
+  ];
+  for (const [what, policy, values] of table) assert.throws(() => serverBlocks(policy, values), Error, what);
 });

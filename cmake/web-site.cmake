@@ -113,7 +113,7 @@ add_custom_command(OUTPUT ${morph_modules}/languages.js ${morph_text_paths}
   COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/page_texts.py --build=${morph_modules}/build.js
           --node=${MORPH_NODE} --scripts=${morph_web} ${morph_po}/morph-viewer.pot ${morph_po}
           ${MORPH_SITE_DIR} ${morph_modules} ${morph_web}/index.html=page.js
-          later.json=presenting.js,keeping.js ${morph_web}/handout.html=handout.js
+          later.json=later.js,presenting.js,keeping.js ${morph_web}/handout.html=handout.js
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/page_texts.py ${PROJECT_SOURCE_DIR}/tools/page_modules.mjs
           ${morph_po}/morph-viewer.pot ${morph_po}/LINGUAS ${morph_catalogs}
           ${morph_web}/index.html ${morph_web}/handout.html ${morph_module_sources} ${morph_modules}/build.js
@@ -147,8 +147,15 @@ set(morph_esbuild ${PROJECT_SOURCE_DIR}/node_modules/esbuild)
 if(NOT EXISTS ${morph_esbuild}/package.json)
   message(FATAL_ERROR "esbuild is missing: install the npm packages (npm ci, as scripts/build web does)")
 endif()
-set(morph_bundles page.js viewer-worker.js viewer.js language.js style.css presenting.js presenting.css qr.js
-    keeping.js rendering.js video.js gif.js model.js handout.js handout.css)
+# The bundles: the scripts the pages load and every module they import when
+# first asked for, as the bundler finds them from the imports. Any module's
+# change configures again, so that a new import() is in the site's list.
+execute_process(COMMAND ${MORPH_NODE} ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs --list ${morph_web}
+  OUTPUT_VARIABLE morph_bundles COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" morph_bundles "${morph_bundles}")
+list(FILTER morph_bundles EXCLUDE REGEX "^$")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${morph_module_sources}
+             ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs)
 set(morph_bundle_paths)
 foreach(file IN LISTS morph_bundles)
   list(APPEND morph_bundle_paths ${MORPH_SITE_DIR}/${file} ${MORPH_SITE_DIR}/${file}.map)

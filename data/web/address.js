@@ -2,15 +2,11 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The address as the state shown, the page's language and its embedding:
-// the address follows the state whenever the morph is paused (so that a
-// reload, a bookmark or a copied address shows the same frame) and when it is
-// shared, replaced in place, never a new history entry; another language is
-// another page, with the state in its address; the handout's link; and the
-// HTML that embeds this page in another, the viewer as it is now.
-import { stateAddress, bareFlags } from './url-state.js';
-import { embeddingCode } from './embedding.js';
-import { kEnglish } from './texts.js';
+// The address as the state shown: it follows the state whenever the morph
+// is paused (so that a reload, a bookmark or a copied address shows the same
+// frame) and when it is shared, replaced in place, never a new history entry;
+// the language the address asks for; and the handout's link.
+import { stateAddress } from './url-state.js';
 
 // The address of HREF that shows STATE (session.js's): the step only where
 // WITH_STEP, paused only where the reader paused it (not for reduced motion).
@@ -37,13 +33,9 @@ export function addressLanguage(search, tags) {
   return { chosen: asked !== null && !unknown, unknown: unknown ? asked : null };
 }
 
-// The address view for page.js. STATE: the session's; T the page's
-// translator; LANGUAGE its tag; CHOSEN whether the reader chose it in the
-// address. Wires the language list, the embedding's copy button and the
-// handout's link. Returns { link, writeAddress, followAddress, showEmbedding }.
-export function addressView({ state, t, language, chosen }) {
-  const element = (id) => document.getElementById(id);
-  const { morphLanguage } = globalThis;
+// The address view for page.js. STATE: the session's. Wires the handout's
+// link. Returns { link, writeAddress, followAddress }.
+export function addressView({ state }) {
   let timer = 0;
 
   const link = (withStep) => shownAddress(window.location.href, state, withStep);
@@ -61,37 +53,10 @@ export function addressView({ state, t, language, chosen }) {
     if (followedAddress(window.location.href, state, playing) === null) return;
     timer = setTimeout(() => writeAddress(link(state.paused)), 150);
   }
-  function showEmbedding() {
-    // Where the reader did not choose the language, the frame's own reader's
-    // language: the address of the site's English page, which goes to it.
-    const address = chosen ? window.location.href :
-      morphLanguage.pageOf(kEnglish, window.location.href, language, kEnglish);
-    element('embed-code').value = embeddingCode(address, { first: state.first, second: state.second,
-      paused: state.paused && !state.pausedForMotion, lang: chosen ? language : null }, t('embed.frame-title'));
-  }
 
-  element('embed-copy').addEventListener('click', async () => {
-    const code = element('embed-code');
-    try {
-      await navigator.clipboard.writeText(code.value);
-      element('embed-result').textContent = t('embed.copied');
-    } catch {
-      code.select();
-      element('embed-result').textContent = t('embed.copy-failed');
-    }
-  });
-  const languages = element('language');
-  languages.addEventListener('change', () => {
-    const tag = languages.value;
-    const query = new URL(link(state.paused && !state.pausedForMotion)).searchParams;
-    // Kept in the address, so that a shared link opens in this language.
-    query.set('lang', tag);
-    window.location.assign(`${morphLanguage.pageOf(tag, window.location.href, language, kEnglish)}?` +
-      bareFlags(query.toString()));
-  });
   // The handout's address, in this page's folder whatever its base address
   // says, as the link is pressed (a click, or a middle button's press).
-  const handout = element('handout');
+  const handout = document.getElementById('handout');
   for (const type of ['pointerdown', 'click']) {
     handout.addEventListener(type, () => {
       handout.href = stateAddress(new URL('./handout.html', window.location.href).href,
@@ -99,5 +64,5 @@ export function addressView({ state, t, language, chosen }) {
     });
   }
 
-  return { link, writeAddress, followAddress, showEmbedding };
+  return { link, writeAddress, followAddress };
 }

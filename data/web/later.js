@@ -2,63 +2,99 @@
 //
 // SPDX-License-Identifier: MIT
 
-// What the page loads when a reader first asks for it, so that a first visit
-// fetches none of it: presenting.js (full screen, the screen kept awake,
-// the link shared and as a QR code, the card of keys) and keeping.js
-// (pictures, a period recorded, the model), each with the messages of both
-// in the page's language (later.json beside the page, fetched with the first).
+// What a reader uses now and then, loaded by page.js at the first use of any
+// of it, so that a first visit fetches none of it: another language (another
+// page, with the state in its address); the HTML that embeds this page in
+// another, the viewer as it is now; and the tools of presenting.js (full
+// screen, the screen kept awake, the link shared and as a QR code, the card
+// of keys) and keeping.js (pictures, a period recorded, the model), each
+// loaded in turn when first asked for. Their messages, in the page's
+// language, are in later.json beside the page, fetched with this module.
+import { bareFlags } from './url-state.js';
+import { embeddingCode } from './embedding.js';
+import { kEnglish } from './texts.js';
 
-// Wires the controls that load them, for page.js. STATE: the session's; T
-// the page's translator and LEARN(messages) adds messages to it; SAY the
-// status line; LINK() the address of what is shown with its step, written
-// into the page's address too; CHANGED() checks the drawing ratio (screen.js);
-// PICTURE() the shown canvas's PNG (null where there is none); RATIO() the
-// drawing ratio now; SURFACE(index) a surface's name; STAGE the element that
-// goes full screen. Returns
-// { present(what), keepAwake() }: present gives the action WHAT of the
-// presenter's tools, for the keyboard.
-export function laterFeatures({ state, t, learn, say, link, changed, picture, ratio, surface, stage }) {
+// The controls whose actions are here (marked data-later in the page), by
+// id: the module and its tool.
+const kActions = Object.freeze({
+  fullscreen: ['presenting', 'toggleFullscreen'], share: ['presenting', 'share'], qr: ['presenting', 'showQrCode'],
+  help: ['presenting', 'toggleHelp'], 'save-picture': ['keeping', 'savePicture'],
+  'save-picture-large': ['keeping', 'saveLargePicture'], record: ['keeping', 'record'],
+  'export-model': ['keeping', 'exportModel'], 'record-cancel': ['keeping', 'cancel'],
+});
+
+// The tools, for page.js. STATE: the session's; T the page's translator and
+// LEARN(messages) adds messages to it; VIEW the status view (status.js);
+// ADDRESS the address view (address.js); SCREEN what follows the screen
+// (screen.js); PICTURE() the shown canvas's PNG (null where there is none);
+// LANGUAGE the page's tag and CHOSEN whether the reader chose it in the
+// address; STAGE the element that goes full screen. Resolves, once the
+// messages are in, to { act(id), keepAwake(), showEmbedding(),
+// switchLanguage() }.
+export async function laterFeatures({ state, t, learn, view, address, screen, picture, language, chosen, stage }) {
   const element = (id) => document.getElementById(id);
-
+  const { morphLanguage } = globalThis;
   // Without later.json (offline before the service worker kept it) the
-  // modules still work, their texts shown by key; asked again next time.
-  let messages = null;
-  const laterMessages = () => {
-    messages ??= fetch(new URL('./later.json', window.location.href))
-      .then((response) => (response.ok ? response.json() : {}))
-      .then(learn)
-      .catch(() => { messages = null; });
-    return messages;
-  };
+  // tools still work, their texts shown by key.
+  await fetch(new URL('./later.json', window.location.href))
+    .then((response) => (response.ok ? response.json() : {}))
+    .then(learn, () => {});
 
-  let presentation = null;
-  const presenting = () => {
-    presentation ??= Promise.all([import('./presenting.js'), laterMessages()]).then(([{ presentation: make }]) =>
-      make({ stage, t, say, link, changed,
-        playing: () => !state.paused && state.phase === 'running' }));
-    return presentation;
+  const loaders = {
+    // The link shared is the address of what is shown, with its step,
+    // written into the page's address too.
+    presenting: () => import('./presenting.js').then(({ presentation }) => presentation({ stage, t, say: view.say,
+      changed: screen.changed, playing: () => !state.paused && state.phase === 'running',
+      link: () => {
+        const href = address.link(true);
+        address.writeAddress(href);
+        return href;
+      } })),
+    keeping: () => import('./keeping.js').then(({ keeping }) => keeping({ t, say: view.say,
+      surfaceName: view.surface, picture,
+      now: () => ({ first: state.first, second: state.second, step: state.step, pixelRatio: screen.ratio() }) })),
   };
-  let keepingTools = null;
-  const keeping = () => {
-    keepingTools ??= Promise.all([import('./keeping.js'), laterMessages()]).then(([{ keeping: make }]) => make({
-      t, say, surfaceName: surface, picture,
-      now: () => ({ first: state.first, second: state.second, step: state.step, pixelRatio: ratio() }) }));
-    return keepingTools;
-  };
+  const loaded = {};
+  const tools = (name) => (loaded[name] ??= loaders[name]());
 
-  // A control's action: WHAT of the tools LOAD gives (a module's, loaded once).
-  const use = (load, what) => () => {
-    load().then((tools) => tools[what]()).catch((error) => console.error(`${what} failed: ${error}`));
-  };
-  const present = (what) => use(presenting, what);
-  for (const [id, what] of [['fullscreen', 'toggleFullscreen'], ['share', 'share'], ['qr', 'showQrCode'],
-    ['help', 'toggleHelp']]) {
-    element(id).addEventListener('click', present(what));
+  // The embedding HTML, while the reader has it open. Where the reader did
+  // not choose the language, the frame's own reader's language: the address
+  // of the site's English page, which goes to it.
+  function showEmbedding() {
+    if (!element('embed').open) return;
+    const address = chosen ? window.location.href :
+      morphLanguage.pageOf(kEnglish, window.location.href, language, kEnglish);
+    element('embed-code').value = embeddingCode(address, { first: state.first, second: state.second,
+      paused: state.paused && !state.pausedForMotion, lang: chosen ? language : null }, t('embed.frame-title'));
   }
-  for (const [id, what] of [['save-picture', 'savePicture'], ['save-picture-large', 'saveLargePicture'],
-    ['record', 'record'], ['export-model', 'exportModel'], ['record-cancel', 'cancel']]) {
-    element(id).addEventListener('click', use(keeping, what));
+  async function copyEmbedding() {
+    const code = element('embed-code');
+    try {
+      await navigator.clipboard.writeText(code.value);
+      element('embed-result').textContent = t('embed.copied');
+    } catch {
+      code.select();
+      element('embed-result').textContent = t('embed.copy-failed');
+    }
   }
 
-  return { present, keepAwake: () => presentation?.then((tools) => tools.keepAwake()) };
+  return {
+    act(id) {
+      if (id === 'embed-copy') return copyEmbedding();
+      const [module, what] = kActions[id];
+      return tools(module).then((made) => made[what]())
+        .catch((error) => console.error(`${what} failed: ${error}`));
+    },
+    keepAwake: () => loaded.presenting?.then((made) => made.keepAwake()),
+    showEmbedding,
+    // Another language is another page, with the viewer's state and the
+    // choice in its address (kept there, so that a shared link opens in it).
+    switchLanguage() {
+      const tag = element('language').value;
+      const query = new URL(address.link(state.paused && !state.pausedForMotion)).searchParams;
+      query.set('lang', tag);
+      window.location.assign(`${morphLanguage.pageOf(tag, window.location.href, language, kEnglish)}?` +
+        bareFlags(query.toString()));
+    },
+  };
 }

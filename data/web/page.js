@@ -5,10 +5,12 @@
 // The page, put together: the start state from the address, the build's
 // identity checked, the viewer started through its link (viewer-link.js), and
 // its session (session.js) wired to what shows it (status.js, address.js,
-// screen.js), to the features loaded later (later.js), to the controls and
-// the keyboard (keys.js), and to the service worker; and what the page's
-// tools read (window.morphViewer). Each of those modules does one job.
-import { toViewer, kRequests, kEvents } from './protocol.js';
+// screen.js), to the controls and the keyboard (keys.js), to what a reader
+// uses now and then (later.js, loaded at its first use), and to the service
+// worker; and what the page's tools read (window.morphViewer). Each of those
+// modules does one job.
+import * as toViewer from './to-viewer.js';
+import { kRequests } from './protocol.js';
 import { startViewer } from './viewer-link.js';
 import { readUrlState } from './url-state.js';
 import { kKeys } from './viewer-facts.js';
@@ -20,7 +22,6 @@ import { createSession } from './session.js';
 import { statusView } from './status.js';
 import { addressView, addressLanguage } from './address.js';
 import { followScreen, kReducedMotion } from './screen.js';
-import { laterFeatures } from './later.js';
 
 const element = (id) => document.getElementById(id);
 const status = element('status');
@@ -29,8 +30,8 @@ const { start, problems } = readUrlState(window.location.search);
 
 // The page's language: the build wrote this page in it, and language.js had
 // the reader's chosen (?lang=, else the browser's first that the site has,
-// else English); its messages are in it, and those of the modules loaded
-// later join them.
+// else English); its messages are in it, and those of what is loaded later
+// join them.
 const language = document.documentElement.lang;
 const messages = pageMessages(document);
 let translate = translator(messages);
@@ -67,21 +68,21 @@ if (document.documentElement.dataset.build !== kBuild) {
 
 // ---- The session, and what shows it.
 let viewer = null;
-let later = null;
+let later = null;  // what a reader uses now and then, once asked for
 let offline = false;
 const view = {};
 const session = createSession({ start, build: kBuild, motion: window.matchMedia(kReducedMotion).matches && !start.paused,
   send: (message) => viewer.send(message), view });
 const { state } = session;
 const shown = statusView({ state, t, language, canvas: () => viewer.canvas, problems, unknownLanguage: unknown });
-const address = addressView({ state, t, language, chosen });
+const address = addressView({ state });
 Object.assign(view, shown, {
   describe() {
     shown.describe();
-    address.showEmbedding();
+    later?.then((tools) => tools.showEmbedding());
   },
   followAddress: address.followAddress,
-  keepAwake: () => later?.keepAwake(),
+  keepAwake: () => later?.then((tools) => tools.keepAwake()),
   keepOffline,
   title(text) {
     document.title = text;
@@ -100,8 +101,7 @@ view.phase('loading');
 viewer = startViewer({
   canvas: element('canvas'),
   start: (drawOn) => toViewer.start({ canvas: drawOn, first: start.first, second: start.second,
-    steps: start.steps, paused: state.paused, hidden: document.hidden, pixelRatio: window.devicePixelRatio || 1,
-    tell: kEvents }),
+    steps: start.steps, paused: state.paused, hidden: document.hidden, pixelRatio: window.devicePixelRatio || 1 }),
   handlers: session.handlers,
 });
 view.describe();
@@ -122,7 +122,7 @@ async function keepOffline(afterFrame) {
   if (!afterFrame || session.live()) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
-// ---- The screen, and the features loaded later.
+// ---- The screen.
 const screen = followScreen({
   stage: element('stage'),
   canvas: () => viewer.canvas,
@@ -130,20 +130,24 @@ const screen = followScreen({
   hidden: (hidden) => viewer.send(toViewer.hidden(hidden)),
   reduce: session.motionChanged,
 });
-// The canvas as a PNG, or null where the viewer has none to give.
+// ---- What a reader uses now and then (later.js), loaded at the first use of
+// any of it: USE(tools) once it is in.
 const picture = () => viewer.request(kRequests.canvas).catch(() => null);
-later = laterFeatures({
-  state, t, say: view.say, surface: view.surface, stage: element('stage'), picture, ratio: screen.ratio,
-  changed: screen.changed,
-  learn: (more) => {
-    translate = translator({ ...messages, ...more });
-  },
-  link: () => {
-    const href = address.link(true);
-    address.writeAddress(href);
-    return href;
-  },
-});
+function useLater(use) {
+  later ??= import('./later.js').then(({ laterFeatures }) => laterFeatures({
+    state, t, view, address, screen, picture, language, chosen, stage: element('stage'),
+    learn: (more) => {
+      translate = translator({ ...messages, ...more });
+    },
+  }));
+  later.then(use).catch((error) => console.error(`The page's later features failed: ${error}`));
+  return true;
+}
+for (const control of document.querySelectorAll('[data-later]')) {
+  control.addEventListener('click', () => useLater((tools) => tools.act(control.id)));
+}
+element('embed').addEventListener('toggle', () => useLater((tools) => tools.showEmbedding()));
+element('language').addEventListener('change', () => useLater((tools) => tools.switchLanguage()));
 
 // ---- The controls and the keyboard.
 const { press, togglePaused, seek, stepBy } = session;
@@ -158,12 +162,12 @@ element('speed').addEventListener('change', (event) => viewer.send(toViewer.spee
 // The page's own keys (keys.js); whether the page took the key.
 const running = () => state.phase === 'running';
 const actions = {
-  fullscreen: later.present('toggleFullscreen'),
+  fullscreen: () => useLater((tools) => tools.act('fullscreen')),
   pause: () => running() && (togglePaused(), true),
   back: (event) => running() && (stepBy(event.shiftKey ? -10 : -1), true),
   forward: (event) => running() && (stepBy(event.shiftKey ? 10 : 1), true),
   stepFirst: () => (press(kKeys.stepFirst), true),
-  help: later.present('toggleHelp'),
+  help: () => useLater((tools) => tools.act('help')),
   // Escape leaves full screen, as browsers require, and does not end the
   // viewer there.
   escape: () => document.fullscreenElement === element('stage') && (document.exitFullscreen(), true),
@@ -171,15 +175,8 @@ const actions = {
 followKeyboard(press, (action, event) => actions[action](event) !== false);
 
 // ---- For the page's tools (scripts/web's screenshot, the benchmark, the
-// tests): the viewer's counts, and the canvas as a PNG data URL.
+// tests): the viewer's counts, and the canvas as a PNG blob.
 window.morphViewer = Object.freeze({
   counts: () => viewer.request(kRequests.counts).catch(() => null),
-  picture: async () => {
-    const blob = await picture();
-    return new Promise((resolve) => {
-      const reader = new FileReader();
-      reader.addEventListener('load', () => resolve(reader.result));
-      reader.readAsDataURL(blob);
-    });
-  },
+  picture,
 });

@@ -8,7 +8,7 @@
 // at a pixel ratio of its own, so that the viewer the reader sees goes on as
 // it was, and told of nothing but its life and its answers. Its jobs are
 // requests of protocol.js's kRequests.
-import { toViewer } from './protocol.js';
+import * as toViewer from './to-viewer.js';
 import { startViewer } from './viewer-link.js';
 
 // The viewer of the selections FIRST and SECOND (0 to 5) drawing PIXEL_RATIO

@@ -8,9 +8,10 @@
 // questions (the counts, the canvas) and the jobs of a viewer no one sees
 // (pictures, recordings, the model) are both requests; protocol.js names
 // their messages.
-import { toViewer, toPage } from './protocol.js';
+import * as toViewer from './to-viewer.js';
+import * as toPage from './to-page.js';
 
-// The asking side. POST(message) sends a message of protocol.js's toViewer.
+// The asking side. POST(message) sends a message of to-viewer.js.
 // Returns { request, receive, close }:
 //   request(kind, body, { signal, onProgress }) resolves to the answer, and
 //     rejects with the signal's reason once it is aborted (the other side is
@@ -68,7 +69,7 @@ export function requester(post) {
   };
 }
 
-// The answering side. POST(message) sends a message of protocol.js's toPage;
+// The answering side. POST(message) sends a message of to-page.js;
 // HANDLERS hold a function for each kind of request, called with its body and
 // { signal, progress(done, total) } and returning its answer or a promise of
 // it. Returns { receive }: receive(message) takes a request or cancel message

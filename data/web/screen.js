@@ -12,9 +12,9 @@ export const kReducedMotion = '(prefers-reduced-motion: reduce)';
 
 // Drawing-buffer pixels per window pixel: the device's ratio DEVICE, or in
 // full screen (FULL) the canvas's shown width in device pixels (SHOWN, 0
-// where unknown; else its CSS width times the device's ratio) over the
-// window's.
-export function drawingRatio({ device, full, shown, cssWidth }) {
+// where unknown; else its CSS width CSS_WIDTH times the device's ratio) over
+// the window's.
+export function drawingRatio(device, full, shown, cssWidth) {
   if (!full) return device;
   return (shown || Math.round(cssWidth * device)) / kWindow.width;
 }
@@ -35,8 +35,8 @@ export function followScreen({ stage, canvas, tell, hidden, reduce }) {
   let shownPixels = 0;  // the canvas's width in device pixels, as last observed
   function changed() {
     const full = document.fullscreenElement === stage;
-    const now = drawingRatio({ device: window.devicePixelRatio || 1, full, shown: shownPixels,
-      cssWidth: full && !shownPixels ? canvas().getBoundingClientRect().width : 0 });
+    const now = drawingRatio(window.devicePixelRatio || 1, full, shownPixels,
+      full && !shownPixels ? canvas().getBoundingClientRect().width : 0);
     if (now === ratio) return;
     ratio = now;
     tell(ratio);

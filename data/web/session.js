@@ -6,7 +6,7 @@
 // the viewer's messages changes in it, and the commands of the controls and
 // the keys. It decides; what is shown and said is the view's (status.js,
 // wired by page.js), so it runs without a browser.
-import { toViewer } from './protocol.js';
+import * as toViewer from './to-viewer.js';
 
 // A lost WebGL context is waited for this long before the page says it is
 // gone (a GPU reset takes a second or two), in milliseconds.
@@ -16,7 +16,7 @@ export const kContextWait = 5000;
 // url-state.js). BUILD: the page's build identity. MOTION: the reader asks
 // for reduced motion, and the address did not ask to start paused (the page
 // then starts paused, without writing so in its address). SEND(message)
-// posts a message of protocol.js's toViewer. VIEW takes what is to be shown:
+// posts a message of to-viewer.js. VIEW takes what is to be shown:
 //   say(key, values)        the status line, a message of the page's texts
 //   number(n), percent(x), surface(index)
 //                           a value as the status line writes it
@@ -34,8 +34,8 @@ export const kContextWait = 5000;
 //   shown()                 the first frame is on the screen
 //   mixed(build)            the viewer's scripts are of another build
 // CLOCK: setTimeout and clearTimeout. Returns { state, handlers, press,
-// setPaused, togglePaused, seek, stepBy, motionChanged, live }: HANDLERS take
-// the viewer's messages (protocol.js's toPage).
+// togglePaused, seek, stepBy, motionChanged, live }: HANDLERS take
+// the viewer's messages (to-page.js).
 export function createSession({ start, build, motion, send, view, clock = globalThis }) {
   const state = { first: start.first, second: start.second, paused: start.paused || motion, phase: 'loading',
     step: start.steps, weight: 0, pausedForMotion: motion };
@@ -176,5 +176,5 @@ export function createSession({ start, build, motion, send, view, clock = global
     if (reduce && !state.paused) setPaused(true, 'status.reduced-motion-now');
   }
 
-  return { state, handlers, press, setPaused, togglePaused, seek, stepBy, motionChanged, live };
+  return { state, handlers, press, togglePaused, seek, stepBy, motionChanged, live };
 }

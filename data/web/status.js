@@ -26,10 +26,10 @@ export function statusView({ state, t, language, canvas, problems, unknownLangua
   const element = (id) => document.getElementById(id);
   const status = element('status');
   const timeline = element('timeline');
-  // The controls that work on the running viewer.
-  const controls = ['first', 'second', 'pause', 'end', 'back', 'forward', 'timeline', 'speed', 'save-picture',
-    'save-picture-large', 'record-format', 'record', 'export-model'].map(element);
-  const [first, second, pause] = controls;
+  // The controls that work on the running viewer: those the page starts
+  // with disabled.
+  const controls = [...document.querySelectorAll('[disabled]')];
+  const [first, second, pause] = ['first', 'second', 'pause'].map(element);
 
   // The numbers' formats. Their first use loads the browser's locale data,
   // some 17 ms of the page's thread, where a worker's WebGL context is made

@@ -8,13 +8,14 @@
 // may offer WebGL 2 on its main thread but not in workers); messages to it;
 // and requests with their answers (requests.js). The two sides talk in the
 // messages of protocol.js.
-import { toPage, dispatch } from './protocol.js';
+import * as toPage from './to-page.js';
+import { dispatch } from './protocol.js';
 import { requester } from './requests.js';
 import { workersDraw, takeWorker } from './viewer-worker-start.js';
 
 // Starts the viewer on CANVAS. START(drawOn) makes the start message for the
-// canvas the viewer draws on; HANDLERS take the viewer's messages (protocol.js's
-// toPage, but for answers). SEEN: the viewer the page shows, whose thread
+// canvas the viewer draws on; HANDLERS take the viewer's messages (to-page.js,
+// but for the replies to requests). SEEN: the viewer the page shows, whose thread
 // the page's tools read on the body (data-thread), rather than one that makes
 // pictures no one sees (renderer.js). A worker or a module that does not
 // load reaches the handlers as the viewer's `failed` message (reason

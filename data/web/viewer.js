@@ -5,12 +5,13 @@
 // The viewer's side of the page: starts the viewer (Emscripten's module,
 // morph-viewer.js, around the WebAssembly build of the viewer's own code)
 // when the page's start message comes, and passes messages between the two
-// (protocol.js), answering the page's requests (requests.js). It runs in a worker (viewer-worker.js), drawing on the
-// canvas the page hands it, so that the viewer's frames never hold up the
-// page's main thread; where a browser cannot do that, the page imports it
-// and runs it on its own thread.
+// (protocol.js), answering the page's requests (requests.js). It runs in a
+// worker (viewer-worker.js), drawing on the canvas the page hands it, so that
+// the viewer's frames never hold up the page's main thread; where a browser
+// cannot do that, the page imports it and runs it on its own thread.
 import createViewer from './morph-viewer.js';
-import { toPage, dispatch, kRequests } from './protocol.js';
+import * as toPage from './to-page.js';
+import { dispatch, kRequests } from './protocol.js';
 import { responder } from './requests.js';
 import { kExports, kHooks } from './viewer-facts.js';
 import { kBuild } from './build.js';
@@ -29,10 +30,10 @@ export function serve(send) {
   let ended = false;
   const live = () => viewer !== null && !ended;
   let mesh = null;  // the numbers the mesh hook was last given
-  // The page hears of these messages of kEvents only what its start message
-  // asks for: a viewer no one sees asks for none.
+  // The page hears of the viewer's events only those its start message asks
+  // for (all, where it names none): a viewer no one sees asks for none.
   const tell = (type, make) => (...args) => {
-    if (start?.tell?.includes(type)) send(make(...args));
+    if (!start?.tell || start.tell.includes(type)) send(make(...args));
   };
 
   // The viewer's functions (viewer-facts.js names them), once it runs.

@@ -218,9 +218,17 @@ export function waitForFrames(tab, count = 1, timeout = 20000) {
     ((await window.morphViewer.counts()) || { frames: 0 }).frames >= n, `${count} frames`, timeout, count);
 }
 
-// The canvas's drawing buffer as a PNG (a Buffer), exactly its pixels.
+// The canvas's drawing buffer as a PNG (a Buffer), exactly its pixels: the
+// page's blob, carried out of the page as a data URL.
 export async function canvasPng(tab) {
-  const dataUrl = await tab.evaluate(() => window.morphViewer.picture());
+  const dataUrl = await tab.evaluate(async () => {
+    const blob = await window.morphViewer.picture();
+    return new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.addEventListener('load', () => resolve(reader.result));
+      reader.readAsDataURL(blob);
+    });
+  });
   return Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ''), 'base64');
 }
 

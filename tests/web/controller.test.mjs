@@ -183,10 +183,10 @@ test('the address follows a pause the reader chose, not a playing morph or reduc
 
 test('the drawing ratio: the device\'s, or in full screen the canvas\'s device pixels over the window\'s', () => {
   for (const [given, want] of [
-    [{ device: 2, full: false, shown: 999, cssWidth: 0 }, 2],
-    [{ device: 2, full: true, shown: 3 * kWindow.width, cssWidth: 0 }, 3],
-    [{ device: 1.5, full: true, shown: 0, cssWidth: kWindow.width }, 1.5],
+    [[2, false, 999, 0], 2],
+    [[2, true, 3 * kWindow.width, 0], 3],
+    [[1.5, true, 0, kWindow.width], 1.5],
   ]) {
-    assert.equal(drawingRatio(given), want, JSON.stringify(given));
+    assert.equal(drawingRatio(...given), want, `device, full screen, shown, CSS width: ${given}`);
   }
 });

@@ -30,6 +30,7 @@ test('the offered HTML, pasted into a page of another origin: canvas and control
   const full = await openPage(browser, `${base}${stateQuery(0, 3)}&lang=de`);
   await waitForFrames(full, 1);
   await full.keyboard.press('1');
+  await full.evaluate(() => { document.getElementById('embed').open = true; });
   await full.waitForFunction(() => document.getElementById('embed-code').value.includes('first=1'), { timeout: 5000 });
   const snippet = await full.evaluate(() => document.getElementById('embed-code').value);
   await full.close();

@@ -183,6 +183,9 @@ test('the language control opens its language\'s page with the viewer\'s state a
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.select('#language', 'de')]);
   await waitForFrames(page, 1);
   const german = { ...english, ...catalog('de') };
+  // The embedding HTML, as a reader opens it.
+  await page.evaluate(() => { document.getElementById('embed').open = true; });
+  await page.waitForFunction(() => document.getElementById('embed-code').value !== '', { timeout: 10000 });
   const shown = await page.evaluate(() => ({ lang: document.documentElement.lang, path: window.location.pathname,
     query: window.location.search, heading: document.querySelector('h1').textContent,
     second: document.querySelector('#second .now').textContent, pause: document.getElementById('pause').textContent,

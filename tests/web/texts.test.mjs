@@ -57,7 +57,7 @@ test('the language: ?lang= first, then the browser\'s languages in order, by lan
 const kWeb = new URL('../../data/web/', import.meta.url).pathname;
 const kPages = await Promise.all([
   { page: 'index.html', entries: ['page.js'] },
-  { page: 'later.json', entries: ['presenting.js', 'keeping.js'] },
+  { page: 'later.json', entries: ['later.js', 'presenting.js', 'keeping.js'] },
   { page: 'handout.html', entries: ['handout.js'] },
 ].map(async ({ page, entries }) => ({ page, scripts: await staticModules(kWeb, entries) })));
 const prefixes = new Set(Object.keys(english).map((key) => key.split('.')[0]));

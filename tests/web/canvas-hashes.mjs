@@ -9,7 +9,7 @@
 // change that alters a frame shows there. A change meant to alter frames
 // records the new hashes, which that test prints.
 export const kCanvasHashes = Object.freeze({
-  engine: 'Chrome/156.0.8078.129',
+  engine: 'Chrome/156.0.8078.149',
   states: Object.freeze([
     '739c6395d4f4f072ea34083cd1378dee69c95ad7069a47ad274443ca956bdd17',
     '739c6395d4f4f072ea34083cd1378dee69c95ad7069a47ad274443ca956bdd17',

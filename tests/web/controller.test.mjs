@@ -125,7 +125,7 @@ function channel(handlers) {
   return { asking, posted };
 }
 
-test('requests: answers by id, progress before them, errors named, cancelling and closing reject', async () => {
+test('requests: answers by id, progress before them, errors named, sent again on a move, cancelling and closing reject', async () => {
   const { asking, posted } = channel({
     double: ({ n }) => 2 * n,
     count: async (_, { progress }) => {
@@ -147,6 +147,16 @@ test('requests: answers by id, progress before them, errors named, cancelling an
   setTimeout(() => stop.abort(new Error('the reader cancelled')), 5);
   await assert.rejects(cancelled, /the reader cancelled/);
   assert.deepEqual(posted.at(-1), { type: 'cancel', id: posted.at(-2).id }, 'the other side is told to stop');
+
+  // Open requests go again to a viewer that takes the place of one that
+  // will not answer, and its answers settle them.
+  const sent = [];
+  const moving = requester((message) => sent.push(message));
+  const moved = moving.request('double', { n: 3 });
+  moving.repost();
+  assert.deepEqual(sent.map(({ type, id }) => `${type} ${id}`), ['request 1', 'request 1']);
+  moving.receive({ type: 'reply', id: 1, value: 6 });
+  assert.equal(await moved, 6);
 
   const open = asking.request('forever');
   asking.close(new Error('the viewer ended'));

@@ -8,10 +8,10 @@
 // here once. The build writes from these tables what the others need
 // (tools/viewer_facts): the module's export list for the linker, and the
 // page's viewer-facts.js, through which its code calls the functions and sets
-// the hooks. No other file spells a name. boundary.cpp implements the
+// the hooks. No other file spells a name. exports.cpp implements the
 // functions; a function listed here but not defined there fails the link.
 //
-// Adding a control: a function here and in boundary.cpp, and its use in the
+// Adding a control: a function here and in exports.cpp, and its use in the
 // page's module that needs it.
 //
 // Pure: no platform header, so that the native build's tools read it too.

@@ -7,7 +7,7 @@
 // (its drawing buffer at the screen's pixel density, a lost and restored
 // context), and GLUT's loop on the browser's animation frames. page_window.cpp
 // owns its state alone; GLUT's entry points (glut.cpp), the page's functions
-// (boundary.cpp) and exit() (exit.cpp) go through these functions.
+// (exports.cpp) and exit() (exit.cpp) go through these functions.
 #pragma once
 
 #include <cstdint>

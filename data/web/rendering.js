@@ -10,6 +10,7 @@
 // libraries (video.js, gif.js, model.js) load with the first job that needs
 // them. Loaded by viewer.js with the first job.
 import { kMesh, kPeriodSteps } from './viewer-facts.js';
+import { kRequests } from './protocol.js';
 
 // Frames a second of a video: one shown frame per idle call, the viewer's
 // pace on a 60 Hz display, so that one period (kPeriodSteps) loops.
@@ -81,11 +82,11 @@ export async function runJob(kind, options, { call, canvas, meshAt, progress, si
   };
   const period = (stride) => Array.from({ length: kPeriodSteps / stride }, (_, i) => options.step + i * stride);
   const jobs = {
-    async picture() {
+    async [kRequests.picture]() {
       await draw(options.step);
       return { file: await png(canvas) };
     },
-    async pictures() {
+    async [kRequests.pictures]() {
       const files = [];
       const weights = [];
       for (const step of options.steps) {
@@ -96,7 +97,7 @@ export async function runJob(kind, options, { call, canvas, meshAt, progress, si
       }
       return { files, weights };
     },
-    async video() {
+    async [kRequests.video]() {
       const { canRecord, recordVideo } = await import('./video.js');
       if (!(await canRecord(options.format, canvas.width, canvas.height))) return { unsupported: true };
       const steps = period(1);
@@ -104,7 +105,7 @@ export async function runJob(kind, options, { call, canvas, meshAt, progress, si
         framesPerSecond: kFramesPerSecond, draw: (i) => draw(steps[i]), progress });
       return { file };
     },
-    async gif() {
+    async [kRequests.gif]() {
       const { recordGif } = await import('./gif.js');
       const steps = period(kGifStride);
       const reader = canvas2d(canvas.width, canvas.height).getContext('2d', { willReadFrequently: true });
@@ -117,7 +118,7 @@ export async function runJob(kind, options, { call, canvas, meshAt, progress, si
         } });
       return { file };
     },
-    async model() {
+    async [kRequests.model]() {
       const { morphModel } = await import('./model.js');
       // The weight at every step of one period and the one after it, which
       // closes the loop.

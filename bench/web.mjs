@@ -13,6 +13,10 @@
 // and ends, on which thread; idle calls per frame, frames per second and
 // each thread's time per frame while it runs; and Lighthouse's mobile report
 // in three languages. These are measurements: nothing here passes or fails.
+//
+// One piece: one run with one served site, its floors and one Chromium that
+// every measurement loads its pages into, so that all meet the machine as it
+// is; split, each part would start its own.
 // Usage: node bench/web.mjs SITE_DIR [SECONDS]
 import { readFileSync, readdirSync, statSync, mkdtempSync, rmSync } from 'node:fs';
 import { execFile } from 'node:child_process';

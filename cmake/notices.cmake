@@ -15,6 +15,10 @@
 # morph_web_notices). The
 # .deb and the .rpm link everything dynamically and ship the project's own
 # copyright file only.
+#
+# One piece: the Windows program's notices and the site's share the helpers
+# at the top (a file's Debian package, a component, the notices' command),
+# and cmake/install-rules.cmake and cmake/web-site.cmake each include the whole.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # The Debian package that ships FILE, and its version, into PACKAGE_VAR and VERSION_VAR.

@@ -8,6 +8,10 @@
 // speed, and a seek to any step, reached exactly as the idle calls reach it. Then
 // the presenter, on fake GL calls: which frame the canvas shows and when,
 // alone and under the loop.
+//
+// One piece: the test program of morph_web_loop; the fakes (clock, fence, the
+// viewer's callbacks) serve both the pacer's tests and the presenter's,
+// which are checked alone and under the loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>

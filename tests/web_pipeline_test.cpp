@@ -7,6 +7,10 @@
 // material, window coordinates, triangle depth planes with the swap for a
 // negative area, wide lines' ends under the diamond-exit rule, and a
 // bitmap's pixels.
+//
+// One piece: the test program of one library (morph_web_pipeline); its
+// stages' tests share the exact 256-pixel window, the window-coordinate
+// helpers and the viewer's lighting.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -6,6 +6,9 @@
 // all 36 pairs of surface functions over a whole period of weights, as one
 // binary stream; or, with --compare, how far another build's stream differs.
 //
+// One piece: one tool whose two modes share the walk over the period and the
+// stream's encoding; split, the writer and the comparer could drift apart.
+//
 // The stream is what the exactness check digests (`mesh_values | sha256sum`):
 // two builds that print the same digest hand GL the same bits. The values are
 // the viewer's own GL calls: its drawMorphMesh (src/render/scene.cpp) runs on

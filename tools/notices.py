@@ -3,6 +3,10 @@
 #
 # SPDX-License-Identifier: MIT
 
+# One piece: one tool whose three commands (describe, select, and the notices
+# themselves), which cmake/notices.cmake runs in turn, share one JSON
+# description of an artefact and the readers of its copyright texts.
+
 """Describes an artefact that bundles third-party code, and writes its notices.
 
 The build (cmake/notices.cmake) has the artefact described in a JSON file:

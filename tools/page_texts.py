@@ -3,6 +3,9 @@
 #
 # SPDX-License-Identifier: MIT
 
+# One piece: one build step that reads the catalogs once and writes every
+# page, its messages and the modules' texts from what it read.
+
 """The page's texts for the site folder, from the translations' catalogs.
 
 Reads the page's messages (those with a msgctxt: the key) from the template

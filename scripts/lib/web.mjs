@@ -7,6 +7,11 @@
 // policy), Debian's Chromium, headless, driven by puppeteer-core, and the
 // bounded waits and readings of the viewer's counts and canvas that work on a
 // tab of any engine.
+//
+// One piece: the one harness its callers import (scripts/web's server and
+// screenshot, tests/web, tests/release, bench/web.mjs): the server, the
+// browser and the waits and readings on both, so that every caller reads
+// the viewer the same way.
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';

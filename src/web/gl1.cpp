@@ -11,6 +11,10 @@
 // (pipeline/assembly.h, pipeline/depth_plane.h), and a back end that draws
 // what is queued (backend.h). This file turns each GL call into calls of the
 // stages on the context the window system made current.
+//
+// One piece: the one table of the OpenGL 1.x entry points the viewer calls,
+// each a few lines onto the current context's stages; split by name, it
+// would scatter one interface.
 #include <GL/gl.h>
 
 #include "web/gl_context.h"

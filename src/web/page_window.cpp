@@ -10,6 +10,10 @@
 // drawn into its size times the device pixel ratio (rounded), the picture of
 // the desktop at a higher resolution. The viewer still sees the size it asked
 // for.
+//
+// One piece: the window's state (canvas, contexts, callbacks, loop) is this
+// file's alone, as page_window.h says; split, that state would have to be
+// shared between files.
 #include "web/page_window.h"
 
 #include <emscripten.h>

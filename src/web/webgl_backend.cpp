@@ -4,6 +4,10 @@
 
 // The WebGL 2 back end (see webgl_backend.h): everything here talks to WebGL
 // through Emscripten's bindings; nothing above it does.
+//
+// One piece: the one file that calls WebGL (its shaders, buffers, fences and
+// draws), as webgl_backend.h promises; split, those calls would no longer be
+// in one place.
 #include "web/webgl_backend.h"
 
 #include <emscripten/console.h>

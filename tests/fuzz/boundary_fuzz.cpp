@@ -11,6 +11,10 @@
 // selectPair keep every number in its range; the loop's speed stays 1 to 16,
 // no key is delivered twice or after exit, and a seek reaches its step with
 // the idle calls' state exactly as the idle calls reach it.
+//
+// One piece: one libFuzzer target, a program with one entry point; the
+// viewer's fake callbacks and the states by step it checks seeks against
+// serve that entry point alone.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>

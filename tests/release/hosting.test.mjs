@@ -12,6 +12,9 @@
 // protocols and ciphers offered, against Mozilla's intermediate TLS profile
 // (testssl.sh), and no session ticket; dot-files refused.
 //
+// One piece: one test file shares one nginx serving the release (before and
+// after, below); its tests are what a client of that server gets.
+//
 // The Observatory's scanner (npm @mdn/mdn-http-observatory) scans a host on
 // ports 80 and 443 alone: its scan() passes no options to the part that
 // fetches. That part, retrieve(), takes the ports, so the test calls it and

@@ -9,6 +9,10 @@
 // scrolling on small screens, no layout shift as the page starts; a change
 // of pixel density; a broken update left aside; Chromium's check of
 // installability. What every engine is checked for is in engines.test.mjs.
+//
+// One piece: one test file shares one served site and one browser (useSite,
+// session.mjs); its tests are the page as people meet it, from the controls
+// to installing it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';

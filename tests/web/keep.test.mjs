@@ -11,6 +11,10 @@
 // GIF; the model (model-check.mjs: the validator, three.js's reader, the
 // vertices against the mesh_values tool's, the weights against the viewer's);
 // and the handout printed to PDF (poppler's tools, zbarimg).
+//
+// One piece: one test file shares one served site and one browser (useSite,
+// session.mjs); its tests are what the page's keeping controls save, each
+// caught as a download and read back.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';

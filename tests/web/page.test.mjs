@@ -8,6 +8,9 @@
 // page's content security policy, and no console errors along the way. (The
 // controls, screen readers, small and dense screens and offline use are in
 // access.test.mjs.)
+//
+// One piece: one test file shares one served site and one browser (useSite,
+// session.mjs); its tests are the page's start, keys, parameters and failures.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';

@@ -151,12 +151,7 @@ element('language').addEventListener('change', () => useLater((tools) => tools.s
 
 // ---- The controls and the keyboard.
 const { press, togglePaused, seek, stepBy } = session;
-element('first').addEventListener('click', () => press(kKeys.stepFirst));
-element('second').addEventListener('click', () => press(kKeys.stepSecond));
-element('end').addEventListener('click', () => press(kKeys.escape));
-element('pause').addEventListener('click', togglePaused);
-element('back').addEventListener('click', () => stepBy(-1));
-element('forward').addEventListener('click', () => stepBy(1));
+for (const [id, command] of Object.entries(session.commands)) element(id).addEventListener('click', command);
 element('timeline').addEventListener('input', (event) => seek(Number(event.target.value)));
 element('speed').addEventListener('change', (event) => viewer.send(toViewer.speed(Number(event.target.value))));
 // The page's own keys (keys.js); whether the page took the key.

@@ -7,6 +7,7 @@
 // the keys. It decides; what is shown and said is the view's (status.js,
 // wired by page.js), so it runs without a browser.
 import * as toViewer from './to-viewer.js';
+import { kKeys } from './viewer-facts.js';
 
 // A lost WebGL context is waited for this long before the page says it is
 // gone (a GPU reset takes a second or two), in milliseconds.
@@ -18,7 +19,7 @@ export const kContextWait = 5000;
 // then starts paused, without writing so in its address). SEND(message)
 // posts a message of to-viewer.js. VIEW takes what is to be shown:
 //   say(key, values)        the status line, a message of the page's texts
-//   number(n), percent(x), surface(index)
+//   number(n), percent(x), weight(w), surface(index)
 //                           a value as the status line writes it
 //   describe()              the selections and the pause, wherever shown
 //   showStep()              the step and its weight on the timeline
@@ -33,9 +34,10 @@ export const kContextWait = 5000;
 //   title(text)             the document's title
 //   shown()                 the first frame is on the screen
 //   mixed(build)            the viewer's scripts are of another build
-// CLOCK: setTimeout and clearTimeout. Returns { state, handlers, press,
-// togglePaused, seek, stepBy, motionChanged, live }: HANDLERS take
-// the viewer's messages (to-page.js).
+// CLOCK: setTimeout and clearTimeout. Returns { state, handlers, commands,
+// press, togglePaused, seek, stepBy, motionChanged, live }: HANDLERS take
+// the viewer's messages (to-page.js); COMMANDS are the controls' actions, by
+// the control's id.
 export function createSession({ start, build, motion, send, view, clock = globalThis }) {
   const state = { first: start.first, second: start.second, paused: start.paused || motion, phase: 'loading',
     step: start.steps, weight: 0, pausedForMotion: motion };
@@ -171,10 +173,20 @@ export function createSession({ start, build, motion, send, view, clock = global
     send(toViewer.seek(step));
   }
   const stepBy = (count) => seek(state.step + count);
+  // What each control of the page does when pressed, by its id: the
+  // viewer's own keys, the pause, and a step back or forward.
+  const commands = {
+    first: () => press(kKeys.stepFirst),
+    second: () => press(kKeys.stepSecond),
+    end: () => press(kKeys.escape),
+    pause: togglePaused,
+    back: () => stepBy(-1),
+    forward: () => stepBy(1),
+  };
   // The reader asked for reduced motion while the morph plays.
   function motionChanged(reduce) {
     if (reduce && !state.paused) setPaused(true, 'status.reduced-motion-now');
   }
 
-  return { state, handlers, press, togglePaused, seek, stepBy, motionChanged, live };
+  return { state, handlers, commands, press, togglePaused, seek, stepBy, motionChanged, live };
 }

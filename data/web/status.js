@@ -21,7 +21,8 @@ export function timelineRange(step, min, max) {
 // page's translator; LANGUAGE its language tag; CANVAS() the viewer's canvas
 // element; PROBLEMS the address's (url-state.js) and UNKNOWN_LANGUAGE the
 // ?lang= the site has not (or null). Returns { say, describe, showStep,
-// showNumbers, showNote, enable, phase, ended, number, percent, surface }.
+// showNumbers, showNote, enable, phase, ended, number, percent, weight,
+// surface }.
 export function statusView({ state, t, language, canvas, problems, unknownLanguage }) {
   const element = (id) => document.getElementById(id);
   const status = element('status');
@@ -43,6 +44,8 @@ export function statusView({ state, t, language, canvas, problems, unknownLangua
     weights: new Intl.NumberFormat(language, { minimumFractionDigits: 3, maximumFractionDigits: 3 }),
   });
   const surface = (index) => t(`surface.${kSurfaces[index]}`);
+  // A weight, 0 to 1, to three decimals.
+  const weight = (w) => format().weights.format(w);
 
   function say(key, values) {
     delete status.dataset.text;
@@ -67,8 +70,7 @@ export function statusView({ state, t, language, canvas, problems, unknownLangua
     timeline.max = max;
     timeline.value = step;
     if (!formats) return;
-    const { numbers, weights } = formats;
-    const text = t('time.position', { step: numbers.format(step), weight: weights.format(state.weight) });
+    const text = t('time.position', { step: formats.numbers.format(step), weight: weight(state.weight) });
     timeline.setAttribute('aria-valuetext', text);
     element('position').textContent = text;
   }
@@ -89,7 +91,7 @@ export function statusView({ state, t, language, canvas, problems, unknownLangua
   }
 
   return {
-    say, describe, showStep, showNumbers, showNote, enable, surface,
+    say, describe, showStep, showNumbers, showNote, enable, surface, weight,
     phase: (phase) => {
       document.body.dataset.viewer = phase;
     },

@@ -17,7 +17,7 @@ const { requester, responder } = await import(join(kModules, 'requests.js'));
 const { timelineRange } = await import(join(kModules, 'status.js'));
 const { followedAddress } = await import(join(kModules, 'address.js'));
 const { drawingRatio } = await import(join(kModules, 'screen.js'));
-const { kPeriodSteps, kWindow } = await import(join(kModules, 'viewer-facts.js'));
+const { kPeriodSteps, kWindow, kKeys } = await import(join(kModules, 'viewer-facts.js'));
 const { kBuild } = await import(join(kModules, 'build.js'));
 
 // A session whose view and viewer record what they are given: [name, ...args]
@@ -26,7 +26,7 @@ function recorded({ steps = 0, paused = false, motion = false } = {}) {
   const log = [];
   const timers = [];
   const view = new Proxy({}, {
-    get: (_, name) => (name === 'number' || name === 'percent' || name === 'surface'
+    get: (_, name) => (['number', 'percent', 'weight', 'surface'].includes(name)
       ? (value) => `${name}:${value}` : (...args) => log.push([name, ...args])),
   });
   const clock = { setTimeout: (run, ms) => timers.push({ run, ms }), clearTimeout: () => timers.splice(0) };
@@ -87,14 +87,18 @@ test('a lost context is said only once it has stayed away; one restored in time 
   assert.equal(back.session.state.phase, 'running');
 });
 
-test('the reader\'s commands: keys only to a running viewer; a seek pauses, stays at 0 or more, and skips the step shown', () => {
+test('the controls\' commands: keys only to a running viewer; a seek pauses, stays at 0 or more, and skips the step shown', () => {
   const kCases = [
-    { name: 'a key before the viewer runs', act: (s) => s.press(49), sent: [] },
-    { name: 'a key', running: true, act: (s) => s.press(49), sent: [{ type: 'key', code: 49 }] },
+    { name: 'a key before the viewer runs', act: (s) => s.commands.first(), sent: [] },
+    { name: 'the first surface\'s control', running: true, act: (s) => s.commands.first(),
+      sent: [{ type: 'key', code: kKeys.stepFirst }] },
+    { name: 'the end control', running: true, act: (s) => s.commands.end(), sent: [{ type: 'key', code: kKeys.escape }] },
     { name: 'a seek while playing', running: true, act: (s) => s.seek(7),
       sent: [{ type: 'paused', value: true }, { type: 'seek', step: 7 }], said: ['status.running', 'status.paused'] },
-    { name: 'a seek before 0', running: true, paused: true, act: (s) => s.stepBy(-3),
+    { name: 'a step back from 0', running: true, paused: true, act: (s) => s.commands.back(),
       sent: [] },
+    { name: 'a step forward', running: true, paused: true, steps: 5, act: (s) => s.commands.forward(),
+      sent: [{ type: 'seek', step: 6 }] },
     { name: 'a seek to the step shown', running: true, paused: true, steps: 5, act: (s) => s.seek(5),
       sent: [] },
     { name: 'reduced motion asked for while playing', running: true, act: (s) => s.motionChanged(true),

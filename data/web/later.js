@@ -28,15 +28,16 @@ const kActions = Object.freeze({
 // ADDRESS the address view (address.js); SCREEN what follows the screen
 // (screen.js); PICTURE() the shown canvas's PNG (null where there is none);
 // LANGUAGE the page's tag and CHOSEN whether the reader chose it in the
-// address; STAGE the element that goes full screen. Resolves, once the
-// messages are in, to { act(id), keepAwake(), showEmbedding(),
-// switchLanguage() }.
-export async function laterFeatures({ state, t, learn, view, address, screen, picture, language, chosen, stage }) {
+// address; STAGE the element that goes full screen. Returns { act(id),
+// keepAwake(), showEmbedding(), switchLanguage() }; the first two and the
+// embedding wait for the messages.
+export function laterFeatures({ state, t, learn, view, address, screen, picture, language, chosen, stage }) {
   const element = (id) => document.getElementById(id);
   const { morphLanguage } = globalThis;
   // Without later.json (offline before the service worker kept it) the
-  // tools still work, their texts shown by key.
-  await fetch(new URL('./later.json', window.location.href))
+  // tools still work, their texts shown by key. Another language's page
+  // does not wait for it.
+  const messages = fetch(new URL('./later.json', window.location.href))
     .then((response) => (response.ok ? response.json() : {}))
     .then(learn, () => {});
 
@@ -60,7 +61,8 @@ export async function laterFeatures({ state, t, learn, view, address, screen, pi
   // The embedding HTML, while the reader has it open. Where the reader did
   // not choose the language, the frame's own reader's language: the address
   // of the site's English page, which goes to it.
-  function showEmbedding() {
+  async function showEmbedding() {
+    await messages;
     if (!element('embed').open) return;
     const address = chosen ? window.location.href :
       morphLanguage.pageOf(kEnglish, window.location.href, language, kEnglish);
@@ -79,8 +81,9 @@ export async function laterFeatures({ state, t, learn, view, address, screen, pi
   }
 
   return {
-    act(id) {
+    async act(id) {
       if (id === 'embed-copy') return copyEmbedding();
+      await messages;
       const [module, what] = kActions[id];
       return tools(module).then((made) => made[what]())
         .catch((error) => console.error(`${what} failed: ${error}`));

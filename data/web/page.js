@@ -69,7 +69,8 @@ if (document.documentElement.dataset.build !== kBuild) {
 // ---- The session, and what shows it.
 let viewer = null;
 let later = null;  // what a reader uses now and then, once asked for
-let offline = false;
+// USE(tools) where they are in already.
+const loaded = (use) => later?.then(use, () => {});
 const view = {};
 const session = createSession({ start, build: kBuild, motion: window.matchMedia(kReducedMotion).matches && !start.paused,
   send: (message) => viewer.send(message), view });
@@ -79,11 +80,12 @@ const address = addressView({ state });
 Object.assign(view, shown, {
   describe() {
     shown.describe();
-    later?.then((tools) => tools.showEmbedding());
+    loaded((tools) => tools.showEmbedding());
   },
   followAddress: address.followAddress,
-  keepAwake: () => later?.then((tools) => tools.keepAwake()),
-  keepOffline,
+  keepAwake: () => loaded((tools) => tools.keepAwake()),
+  // Offline use: the service worker keeps this build's files (sw.js).
+  keepOffline: () => navigator.serviceWorker?.register('sw.js').catch(() => {}),
   title(text) {
     document.title = text;
   },
@@ -108,20 +110,6 @@ view.describe();
 view.showStep();
 view.showNote();
 
-// Offline use: the service worker keeps this build's files (sw.js). On a first
-// visit it fetches them all, so it is registered once the viewer has shown a
-// frame (AFTER_FRAME), not while the viewer starts; not at all if the viewer
-// stops before its first frame.
-async function keepOffline(afterFrame) {
-  if (offline || !('serviceWorker' in navigator)) return;
-  offline = true;
-  const frames = () => viewer.request(kRequests.counts).then(({ frames: count }) => count, () => 0);
-  while (afterFrame && session.live() && (await frames()) < 1) {
-    await new Promise((resolve) => requestAnimationFrame(resolve));
-  }
-  if (!afterFrame || session.live()) navigator.serviceWorker.register('sw.js').catch(() => {});
-}
-
 // ---- The screen.
 const screen = followScreen({
   stage: element('stage'),
@@ -139,7 +127,11 @@ function useLater(use) {
     learn: (more) => {
       translate = translator({ ...messages, ...more });
     },
-  }));
+  })).catch((error) => {
+    // Asked for again at the next use (a module missing offline, a deploy).
+    later = null;
+    throw error;
+  });
   later.then(use).catch((error) => console.error(`The page's later features failed: ${error}`));
   return true;
 }

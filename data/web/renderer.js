@@ -16,14 +16,16 @@ import { startViewer } from './viewer-link.js';
 // job(kind, body, { signal, onProgress }) runs a job of kRequests and
 // resolves to its answer, ON_PROGRESS(done, total) as it goes; it rejects
 // once SIGNAL is aborted, or when the viewer cannot go on. close() ends the
-// viewer.
-export function startRenderer({ first, second, pixelRatio }) {
+// viewer. SIGNAL, aborted while the viewer starts, ends it and rejects.
+export function startRenderer({ first, second, pixelRatio }, signal) {
   return new Promise((resolve, reject) => {
     // The viewer cannot go on: its requests fail, and so does its start.
-    const fail = (why) => () => {
+    const end = (why) => {
       link.close();
-      reject(new Error(why));
+      reject(why);
     };
+    const fail = (why) => () => end(new Error(why));
+    const stop = () => end(signal.reason);
     const link = startViewer({
       seen: false,
       canvas: document.createElement('canvas'),
@@ -32,13 +34,17 @@ export function startRenderer({ first, second, pixelRatio }) {
       handlers: {
         // Again where a worker without WebGL 2 handed over to the page's
         // thread: the link sends it what the worker was asked.
-        running: () => resolve({
-          job: (kind, body, options) => link.request(kind, body, options),
-          close: () => link.close(),
-        }),
+        running() {
+          signal?.removeEventListener('abort', stop);
+          resolve({
+            job: (kind, body, options) => link.request(kind, body, options),
+            close: () => link.close(),
+          });
+        },
         noWebGl: fail('no WebGL 2'), exit: fail('the viewer ended'), failed: fail('the viewer could not start'),
       },
     });
+    signal?.addEventListener('abort', stop, { once: true });
   });
 }
 
@@ -48,7 +54,7 @@ export function startRenderer({ first, second, pixelRatio }) {
 // OPTIONS: { signal, onProgress(done, total) }.
 export async function renderJob({ first, second, pixelRatio }, kind, body, options = {}) {
   options.signal?.throwIfAborted();
-  const renderer = await startRenderer({ first, second, pixelRatio });
+  const renderer = await startRenderer({ first, second, pixelRatio }, options.signal);
   try {
     return await renderer.job(kind, body, options);
   } finally {

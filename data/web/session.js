@@ -30,12 +30,12 @@ export const kContextWait = 5000;
 //   ended(status)           the viewer's exit status
 //   followAddress(playing)  the address follows the state (see address.js)
 //   keepAwake()             the presenter's wake lock follows the pause
-//   keepOffline(afterFrame) the service worker is registered
+//   keepOffline()           the service worker is registered
 //   title(text)             the document's title
 //   shown()                 the first frame is on the screen
 //   mixed(build)            the viewer's scripts are of another build
 // CLOCK: setTimeout and clearTimeout. Returns { state, handlers, commands,
-// press, togglePaused, seek, stepBy, motionChanged, live }: HANDLERS take
+// press, togglePaused, seek, stepBy, motionChanged }: HANDLERS take
 // the viewer's messages (to-page.js); COMMANDS are the controls' actions, by
 // the control's id.
 export function createSession({ start, build, motion, send, view, clock = globalThis }) {
@@ -46,7 +46,6 @@ export function createSession({ start, build, motion, send, view, clock = global
   let goingTo = start.steps > 0 ? start.steps : null;
   let contextTimer = 0;
 
-  const live = () => state.phase === 'running' || state.phase === 'lost';
   function setPhase(phase) {
     state.phase = phase;
     view.phase(phase);
@@ -83,7 +82,6 @@ export function createSession({ start, build, motion, send, view, clock = global
       }
       setPhase('running');
       view.enable(true);
-      view.keepOffline(true);
       // On its way to its start step, the steps say how far it is.
       if (goingTo === null) sayState();
     },
@@ -130,13 +128,19 @@ export function createSession({ start, build, motion, send, view, clock = global
         }
       }
     },
+    // The offline copy is kept all the same: it runs where WebGL 2 comes
+    // back (another browser's settings, a driver).
     noWebGl() {
-      view.keepOffline(false);
+      view.keepOffline();
       stopped('no-webgl', 'status.no-webgl');
     },
+    // On a first visit the service worker fetches every file of the site,
+    // so it is registered once the first frame is shown, not while the
+    // viewer starts.
     shown() {
       view.shown();
       view.showNumbers();
+      view.keepOffline();
     },
     exit({ status }) {
       clock.clearTimeout(contextTimer);
@@ -188,5 +192,5 @@ export function createSession({ start, build, motion, send, view, clock = global
     if (reduce && !state.paused) setPaused(true, 'status.reduced-motion-now');
   }
 
-  return { state, handlers, commands, press, togglePaused, seek, stepBy, motionChanged, live };
+  return { state, handlers, commands, press, togglePaused, seek, stepBy, motionChanged };
 }

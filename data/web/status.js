@@ -27,9 +27,9 @@ export function statusView({ state, t, language, canvas, problems, unknownLangua
   const element = (id) => document.getElementById(id);
   const status = element('status');
   const timeline = element('timeline');
-  // The controls that work on the running viewer: those the page starts
-  // with disabled.
-  const controls = [...document.querySelectorAll('[disabled]')];
+  // The controls that work on the running viewer, marked data-live (not
+  // found by their disabled state, which a browser may restore on a reload).
+  const controls = document.querySelectorAll('[data-live]');
   const [first, second, pause] = ['first', 'second', 'pause'].map(element);
 
   // The numbers' formats. Their first use loads the browser's locale data,

@@ -87,10 +87,15 @@ export function startViewer({ canvas, start, handlers, seen = true }) {
       receive(event.data);
     };
     // Before its first message, the worker's script (or one it imports) did
-    // not load or run; later, the viewer's own fault, which its messages tell.
+    // not load or run; later, the viewer's own fault, which its messages tell
+    // the page, and which ends a viewer no one sees, its requests failed.
     const onError = (event) => {
-      if (heard) console.error(`The viewer's worker failed: ${event.message}`);
-      else fail(event.message ?? 'viewer-worker.js');
+      if (!heard) {
+        fail(event.message ?? 'viewer-worker.js');
+        return;
+      }
+      console.error(`The viewer's worker failed: ${event.message}`);
+      if (!seen) close();
     };
     worker.addEventListener('message', onMessage);
     worker.addEventListener('error', onError);

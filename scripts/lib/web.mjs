@@ -228,12 +228,15 @@ export function waitForFrames(tab, count = 1, timeout = 20000) {
 export async function canvasPng(tab) {
   const dataUrl = await tab.evaluate(async () => {
     const blob = await window.morphViewer.picture();
+    if (!blob) return 'the viewer gave no picture';
     return new Promise((resolve) => {
       const reader = new FileReader();
       reader.addEventListener('load', () => resolve(reader.result));
+      reader.addEventListener('error', () => resolve(`the picture could not be read: ${reader.error}`));
       reader.readAsDataURL(blob);
     });
   });
+  if (!dataUrl.startsWith('data:image/png;base64,')) throw new Error(dataUrl);
   return Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ''), 'base64');
 }
 

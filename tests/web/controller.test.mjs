@@ -29,7 +29,12 @@ function recorded({ steps = 0, paused = false, motion = false } = {}) {
     get: (_, name) => (['number', 'percent', 'weight', 'surface'].includes(name)
       ? (value) => `${name}:${value}` : (...args) => log.push([name, ...args])),
   });
-  const clock = { setTimeout: (run, ms) => timers.push({ run, ms }), clearTimeout: () => timers.splice(0) };
+  const clock = {
+    setTimeout: (run, ms) => timers.push({ run, ms }),
+    clearTimeout: (id) => {
+      if (id > 0) timers[id - 1] = null;
+    },
+  };
   const session = createSession({ start: { first: 0, second: 1, steps, paused }, build: kBuild, motion,
     send: (message) => log.push(['send', message]), view, clock });
   const said = () => log.filter(([name]) => name === 'say').map(([, key, values]) => (values ? [key, values] : key));
@@ -40,8 +45,8 @@ const run = (session, messages) => messages.forEach(([type, fields]) => session.
 
 test('the session says what the viewer\'s messages mean, in order', () => {
   const kCases = [
-    { name: 'running plays', messages: [['running', { build: kBuild }]], said: ['status.running'],
-      phase: 'running' },
+    { name: 'running plays; the offline copy waits for the first frame', messages: [['running', { build: kBuild }]],
+      said: ['status.running'], phase: 'running', never: 'keepOffline' },
     { name: 'reduced motion pauses without saying paused', motion: true, messages: [['running', { build: kBuild }]],
       said: ['status.reduced-motion'] },
     { name: 'a far start tells its way in tenths, then the state', steps: 1000,
@@ -57,17 +62,20 @@ test('the session says what the viewer\'s messages mean, in order', () => {
     said: ['status.running', ['status.selections', { first: 'surface:2', second: 'surface:1' }]] },
     { name: 'the wasm missing', messages: [['failed', { reason: 'wasm', detail: 'x' }]], said: ['status.failed-wasm'],
       phase: 'failed', also: ['enable', false] },
-    { name: 'no WebGL 2: the offline copy is not kept', messages: [['noWebGl', {}]], said: ['status.no-webgl'],
-      phase: 'no-webgl', also: ['keepOffline', false] },
+    { name: 'no WebGL 2: the offline copy is kept all the same', messages: [['noWebGl', {}]],
+      said: ['status.no-webgl'], phase: 'no-webgl', also: ['keepOffline'] },
+    { name: 'the first frame shown: the offline copy is kept', messages: [['running', { build: kBuild }],
+      ['shown', {}]], said: ['status.running'], also: ['keepOffline'] },
     { name: 'the end', messages: [['running', { build: kBuild }], ['exit', { status: 1 }]],
       said: ['status.running', ['status.ended', { status: 1 }]], phase: 'ended', also: ['ended', 1] },
   ];
-  for (const { name, messages, said, phase, also, ...start } of kCases) {
+  for (const { name, messages, said, phase, also, never, ...start } of kCases) {
     const { session, log, said: saidBy } = recorded(start);
     run(session, messages);
     assert.deepEqual(saidBy(), said, name);
     if (phase) assert.equal(session.state.phase, phase, name);
     if (also) assert.ok(log.some((entry) => JSON.stringify(entry) === JSON.stringify(also)), `${name}: no ${also}`);
+    if (never) assert.ok(!log.some(([what]) => what === never), `${name}: ${never}`);
   }
 });
 
@@ -83,7 +91,7 @@ test('a lost context is said only once it has stayed away; one restored in time 
 
   const back = recorded();
   run(back.session, [['running', { build: kBuild }], ['context', { lost: true }], ['context', { lost: false }]]);
-  assert.deepEqual(back.timers, [], 'the wait is cleared');
+  assert.deepEqual(back.timers, [null], 'the wait is cleared');
   assert.equal(back.session.state.phase, 'running');
 });
 

@@ -107,9 +107,17 @@ http {
     throw new Error(`nginx did not start: ${said.split('\n').find((line) => /emerg/.test(line)) ?? said}`);
   }
   // nginx returns as its master process detaches, which writes its pid after.
-  await until(() => /^\d+\s*$/.test(readFileSync(pidFile, 'utf8')), 10, 'nginx wrote no pid');
-  const pid = Number(readFileSync(pidFile, 'utf8'));
-  await until(async () => (await answers(port)) && answers(plainPort), 10, 'nginx did not answer');
+  // A server that does not come up whole is stopped before the test fails.
+  let pid = 0;
+  try {
+    await until(() => /^\d+\s*$/.test(readFileSync(pidFile, 'utf8')), 10, 'nginx wrote no pid');
+    pid = Number(readFileSync(pidFile, 'utf8'));
+    await until(async () => (await answers(port)) && answers(plainPort), 10, 'nginx did not answer');
+  } catch (error) {
+    await promisify(execFile)('nginx', ['-p', work, '-e', log, '-c', join(work, 'nginx.conf'), '-s', 'stop'])
+      .catch(() => {});
+    throw error;
+  }
   return {
     url: `https://localhost:${port}`,
     plain: `http://localhost:${plainPort}`,

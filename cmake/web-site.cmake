@@ -155,7 +155,7 @@ execute_process(COMMAND ${MORPH_NODE} ${PROJECT_SOURCE_DIR}/tools/bundle_site.mj
 string(REPLACE "\n" ";" morph_bundles "${morph_bundles}")
 list(FILTER morph_bundles EXCLUDE REGEX "^$")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${morph_module_sources}
-             ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs)
+             ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${PROJECT_SOURCE_DIR}/tools/page_modules.mjs)
 set(morph_bundle_paths)
 foreach(file IN LISTS morph_bundles)
   list(APPEND morph_bundle_paths ${MORPH_SITE_DIR}/${file} ${MORPH_SITE_DIR}/${file}.map)
@@ -163,7 +163,8 @@ endforeach()
 # (And esbuild's inputs, bundle-inputs.json, for the notices.)
 add_custom_command(OUTPUT ${morph_bundle_paths} ${morph_modules}/bundle-inputs.json
   COMMAND ${MORPH_NODE} ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${morph_modules} ${MORPH_SITE_DIR}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${morph_module_paths} ${morph_modules}/build.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/bundle_site.mjs ${PROJECT_SOURCE_DIR}/tools/page_modules.mjs
+          ${morph_module_paths} ${morph_modules}/build.js
           ${morph_modules}/viewer-facts.js
           ${morph_modules}/viewer-facts.css ${morph_modules}/languages.js morph-viewer
           ${morph_esbuild}/package.json ${PROJECT_SOURCE_DIR}/package-lock.json

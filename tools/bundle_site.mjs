@@ -37,7 +37,8 @@
 // site folder), so the site stays the same bytes from build to build.
 // Usage: node tools/bundle_site.mjs [--service-worker | --list] MODULES_DIR [SITE_DIR]
 import { build as esbuild } from 'esbuild';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { loadedLater } from './page_modules.mjs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
 const mode = ['--service-worker', '--list'].includes(process.argv[2]) ? process.argv[2] : null;
@@ -80,25 +81,6 @@ if (mode === '--service-worker') {
   process.exit(0);
 }
 
-// A module a bundle imports with import() stays out of it, a bundle of its
-// own: its path is kept in LATER. Listing (--list), what the build writes
-// later (not yet in MODULES_DIR) stays out too.
-const loadedLater = (later) => ({
-  name: 'loaded-later',
-  setup(bundler) {
-    bundler.onResolve({ filter: /.*/ }, ({ kind, path, resolveDir }) => {
-      if (kind === 'dynamic-import' && path.startsWith('./')) {
-        later.add(path.slice(2));
-        return { path, external: true };
-      }
-      if (mode === '--list' && kind !== 'entry-point' && !existsSync(join(resolveDir, path))) {
-        return { path, external: true };
-      }
-      return undefined;
-    });
-  },
-});
-
 // Every bundle: the pages' scripts, then what they import later, in turn.
 const formats = new Map(Object.entries(kPageScripts));
 const done = new Set();
@@ -113,7 +95,9 @@ for (let found = true; found;) {
       // (@gltf-transform/core's reader of files on disk, which model.js does
       // not use, asks for Node's own modules: left out.)
       nodePaths: [new URL('../node_modules', import.meta.url).pathname], external: ['node:fs', 'node:path'],
-      plugins: [loadedLater(later)] });
+      // A module imported with import() is a bundle of its own; listing,
+      // what the build writes later (not yet in MODULES_DIR) stays out too.
+      plugins: [loadedLater(later, mode === '--list')] });
   }));
   for (const entry of later) {
     if (!formats.has(entry)) {

@@ -18,22 +18,31 @@ import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+// An esbuild plugin that leaves out of a bundle each module of the folder
+// imported with import(), which is fetched when first asked for, a bundle
+// of its own (its name, NAME.js, added to LATER where given); and, with
+// MISSING, every module that is not a file beside its importer (what the
+// build writes later, a package).
+export const loadedLater = (later, missing) => ({
+  name: 'loaded-later',
+  setup(bundler) {
+    bundler.onResolve({ filter: /.*/ }, ({ kind, path, resolveDir }) => {
+      if (kind === 'dynamic-import' && path.startsWith('./')) {
+        later?.add(path.slice(2));
+        return { path, external: true };
+      }
+      if (missing && kind !== 'entry-point' && !existsSync(join(resolveDir, path))) return { path, external: true };
+      return undefined;
+    });
+  },
+});
+
 // The modules in DIR that the SCRIPTS (file names in DIR) load with them:
 // their paths, sorted.
 export async function staticModules(dir, scripts) {
   const folder = resolve(dir);
-  const later = {
-    name: 'loaded-later',
-    setup(bundler) {
-      bundler.onResolve({ filter: /.*/ }, ({ kind, path, resolveDir }) => {
-        if (kind === 'entry-point') return undefined;
-        if (kind === 'dynamic-import' || !existsSync(join(resolveDir, path))) return { path, external: true };
-        return undefined;
-      });
-    },
-  };
   const { metafile } = await build({ entryPoints: scripts.map((script) => join(folder, script)), bundle: true,
-    write: false, metafile: true, format: 'esm', outdir: 'unused', logLevel: 'silent', plugins: [later],
+    write: false, metafile: true, format: 'esm', outdir: 'unused', logLevel: 'silent', plugins: [loadedLater(null, true)],
     absWorkingDir: folder });
   return Object.keys(metafile.inputs).map((input) => resolve(folder, input)).sort();
 }

@@ -5,8 +5,10 @@
 // The address as the state shown: it follows the state whenever the morph
 // is paused (so that a reload, a bookmark or a copied address shows the same
 // frame) and when it is shared, replaced in place, never a new history entry;
-// the language the address asks for; and the handout's link.
-import { stateAddress } from './url-state.js';
+// the language the address asks for, and another language's page, with the
+// state in its address; and the handout's link.
+import { stateAddress, bareFlags } from './url-state.js';
+import { kEnglish } from './texts.js';
 
 // The address of HREF that shows STATE (session.js's): the step only where
 // WITH_STEP, paused only where the reader paused it (not for reduced motion).
@@ -33,9 +35,10 @@ export function addressLanguage(search, tags) {
   return { chosen: asked !== null && !unknown, unknown: unknown ? asked : null };
 }
 
-// The address view for page.js. STATE: the session's. Wires the handout's
-// link. Returns { link, writeAddress, followAddress }.
-export function addressView({ state }) {
+// The address view for page.js. STATE: the session's; LANGUAGE the page's
+// tag. Wires the language list and the handout's link. Returns { link,
+// writeAddress, followAddress }.
+export function addressView({ state, language }) {
   let timer = 0;
 
   const link = (withStep) => shownAddress(window.location.href, state, withStep);
@@ -53,6 +56,16 @@ export function addressView({ state }) {
     if (followedAddress(window.location.href, state, playing) === null) return;
     timer = setTimeout(() => writeAddress(link(state.paused)), 150);
   }
+
+  // Another language is another page, with the viewer's state and the
+  // choice in its address (kept there, so that a shared link opens in it).
+  const languages = document.getElementById('language');
+  languages.addEventListener('change', () => {
+    const query = new URL(link(state.paused && !state.pausedForMotion)).searchParams;
+    query.set('lang', languages.value);
+    window.location.assign(`${globalThis.morphLanguage.pageOf(languages.value, window.location.href, language,
+      kEnglish)}?${bareFlags(query.toString())}`);
+  });
 
   // The handout's address, in this page's folder whatever its base address
   // says, as the link is pressed (a click, or a middle button's press).

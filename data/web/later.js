@@ -3,14 +3,12 @@
 // SPDX-License-Identifier: MIT
 
 // What a reader uses now and then, loaded by page.js at the first use of any
-// of it, so that a first visit fetches none of it: another language (another
-// page, with the state in its address); the HTML that embeds this page in
-// another, the viewer as it is now; and the tools of presenting.js (full
+// of it, so that a first visit fetches none of it: the HTML that embeds this
+// page in another, the viewer as it is now; and the tools of presenting.js (full
 // screen, the screen kept awake, the link shared and as a QR code, the card
 // of keys) and keeping.js (pictures, a period recorded, the model), each
 // loaded in turn when first asked for. Their messages, in the page's
 // language, are in later.json beside the page, fetched with this module.
-import { bareFlags } from './url-state.js';
 import { embeddingCode } from './embedding.js';
 import { kEnglish } from './texts.js';
 
@@ -29,14 +27,12 @@ const kActions = Object.freeze({
 // (screen.js); PICTURE() the shown canvas's PNG (null where there is none);
 // LANGUAGE the page's tag and CHOSEN whether the reader chose it in the
 // address; STAGE the element that goes full screen. Returns { act(id),
-// keepAwake(), showEmbedding(), switchLanguage() }; the first two and the
-// embedding wait for the messages.
+// keepAwake(), showEmbedding() }; each waits for the messages.
 export function laterFeatures({ state, t, learn, view, address, screen, picture, language, chosen, stage }) {
   const element = (id) => document.getElementById(id);
   const { morphLanguage } = globalThis;
   // Without later.json (offline before the service worker kept it) the
-  // tools still work, their texts shown by key. Another language's page
-  // does not wait for it.
+  // tools still work, their texts shown by key.
   const messages = fetch(new URL('./later.json', window.location.href))
     .then((response) => (response.ok ? response.json() : {}))
     .then(learn, () => {});
@@ -90,14 +86,5 @@ export function laterFeatures({ state, t, learn, view, address, screen, picture,
     },
     keepAwake: () => loaded.presenting?.then((made) => made.keepAwake()),
     showEmbedding,
-    // Another language is another page, with the viewer's state and the
-    // choice in its address (kept there, so that a shared link opens in it).
-    switchLanguage() {
-      const tag = element('language').value;
-      const query = new URL(address.link(state.paused && !state.pausedForMotion)).searchParams;
-      query.set('lang', tag);
-      window.location.assign(`${morphLanguage.pageOf(tag, window.location.href, language, kEnglish)}?` +
-        bareFlags(query.toString()));
-    },
   };
 }

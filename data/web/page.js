@@ -76,7 +76,7 @@ const session = createSession({ start, build: kBuild, motion: window.matchMedia(
   send: (message) => viewer.send(message), view });
 const { state } = session;
 const shown = statusView({ state, t, language, canvas: () => viewer.canvas, problems, unknownLanguage: unknown });
-const address = addressView({ state });
+const address = addressView({ state, language });
 Object.assign(view, shown, {
   describe() {
     shown.describe();
@@ -139,7 +139,6 @@ for (const control of document.querySelectorAll('[data-later]')) {
   control.addEventListener('click', () => useLater((tools) => tools.act(control.id)));
 }
 element('embed').addEventListener('toggle', () => useLater((tools) => tools.showEmbedding()));
-element('language').addEventListener('change', () => useLater((tools) => tools.switchLanguage()));
 
 // ---- The controls and the keyboard.
 const { press, togglePaused, seek, stepBy } = session;
